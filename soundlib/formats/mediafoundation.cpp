@@ -1,0 +1,267 @@
+// Windows Media (ASF) and MPEG-4 / ADTS audio through the platform's Media Foundation source reader,
+// which hands us 16-bit PCM. Used where the platform has it; the open fails cleanly where it does not.
+#include "formats/codecs.h"
+#include "formats/pcm.h"
+#include "fsound.h"
+
+#include <windows.h>
+#include <mfapi.h>
+#include <mferror.h>
+#include <mfidl.h>
+#include <mfreadwrite.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+// In mfplat's import library but missing from mingw's headers.
+extern "C" HRESULT WINAPI MFCreateMFByteStreamOnStream(IStream *stream, IMFByteStream **byteStream);
+
+namespace soundlib {
+
+namespace {
+
+enum class Container { None, Asf, Mp4, Adts };
+
+const uint8_t asfHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                   0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+
+Container containerOf(const uint8_t *data, size_t size) {
+    if (size >= 16 && std::memcmp(data, asfHeaderGuid, 16) == 0)
+        return Container::Asf;
+    if (size >= 8 && std::memcmp(data + 4, "ftyp", 4) == 0)
+        return Container::Mp4;
+    // ADTS: 12-bit sync, then the MPEG version bit and layer bits 00 (MPEG audio never has layer 00).
+    if (size >= 7 && data[0] == 0xFF && (data[1] & 0xF6) == 0xF0)
+        return Container::Adts;
+    return Container::None;
+}
+
+// Media Foundation is started once for the process and never shut down: other streams may be open.
+bool startMediaFoundation() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_FULL)); });
+    return ok;
+}
+
+// Each thread that touches the reader needs COM; a thread already in an apartment keeps it.
+void enterCom() {
+    static thread_local bool entered = false;
+    if (!entered) {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        entered = true;
+    }
+}
+
+template <class T> void release(T *&p) {
+    if (p)
+        p->Release();
+    p = nullptr;
+}
+
+class MediaFoundationDecoder : public Decoder {
+public:
+    ~MediaFoundationDecoder() override {
+        release(reader_);
+        release(byteStream_);
+        release(stream_);
+    }
+
+    bool open(const uint8_t *data, size_t size, Container c);
+    int64_t lengthFrames() const override { return length_; }
+    size_t read(float *out, size_t frames) override;
+    bool seek(int64_t frame) override;
+
+private:
+    bool createReader(const uint8_t *data, size_t size, Container c);
+    bool choosePcmOutput();
+    bool fill();
+    void discard(int64_t frames);
+
+    IStream *stream_ = nullptr;
+    IMFByteStream *byteStream_ = nullptr;
+    IMFSourceReader *reader_ = nullptr;
+    int outChannels_ = 0; // what the reader delivers; folded to stereo above 2
+    int64_t length_ = 0, pos_ = 0;
+    std::vector<float> buf_; // decoded frames not yet read, at the decoder's channel count
+    size_t bufPos_ = 0;      // in frames
+    int64_t bufStart_ = -1;  // frame of the first sample of the last sample read, from its time stamp
+    bool ended_ = false;
+};
+
+bool MediaFoundationDecoder::createReader(const uint8_t *data, size_t size, Container c) {
+    stream_ = SHCreateMemStream(data, UINT(size)); // copies the image
+    if (!stream_ || FAILED(MFCreateMFByteStreamOnStream(stream_, &byteStream_)))
+        return false;
+    // The content type lets the resolver pick the right source without a file name.
+    IMFAttributes *attrs = nullptr;
+    if (SUCCEEDED(byteStream_->QueryInterface(IID_IMFAttributes, reinterpret_cast<void **>(&attrs)))) {
+        const wchar_t *mime = c == Container::Asf ? L"video/x-ms-asf" : c == Container::Mp4 ? L"audio/mp4" : L"audio/aac";
+        attrs->SetString(MF_BYTESTREAM_CONTENT_TYPE, mime);
+        attrs->Release();
+    }
+    return SUCCEEDED(MFCreateSourceReaderFromByteStream(byteStream_, nullptr, &reader_));
+}
+
+bool MediaFoundationDecoder::choosePcmOutput() {
+    const DWORD audio = DWORD(MF_SOURCE_READER_FIRST_AUDIO_STREAM);
+    reader_->SetStreamSelection(DWORD(MF_SOURCE_READER_ALL_STREAMS), FALSE);
+    if (FAILED(reader_->SetStreamSelection(audio, TRUE)))
+        return false;
+    UINT32 nativeChannels = 2;
+    IMFMediaType *native = nullptr;
+    if (SUCCEEDED(reader_->GetNativeMediaType(audio, 0, &native))) {
+        native->GetUINT32(MF_MT_AUDIO_NUM_CHANNELS, &nativeChannels);
+        native->Release();
+    }
+    IMFMediaType *want = nullptr;
+    if (FAILED(MFCreateMediaType(&want)))
+        return false;
+    want->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Audio);
+    want->SetGUID(MF_MT_SUBTYPE, MFAudioFormat_PCM);
+    want->SetUINT32(MF_MT_AUDIO_BITS_PER_SAMPLE, 16);
+    want->SetUINT32(MF_MT_AUDIO_NUM_CHANNELS, std::min<UINT32>(std::max<UINT32>(nativeChannels, 1), 2));
+    HRESULT hr = reader_->SetCurrentMediaType(audio, nullptr, want);
+    if (FAILED(hr)) { // the decoder may not downmix: take its own layout and fold it ourselves
+        want->DeleteItem(MF_MT_AUDIO_NUM_CHANNELS);
+        hr = reader_->SetCurrentMediaType(audio, nullptr, want);
+    }
+    want->Release();
+    IMFMediaType *got = nullptr;
+    if (FAILED(hr) || FAILED(reader_->GetCurrentMediaType(audio, &got)))
+        return false;
+    UINT32 ch = 0, rate = 0, bits = 0;
+    got->GetUINT32(MF_MT_AUDIO_NUM_CHANNELS, &ch);
+    got->GetUINT32(MF_MT_AUDIO_SAMPLES_PER_SECOND, &rate);
+    got->GetUINT32(MF_MT_AUDIO_BITS_PER_SAMPLE, &bits);
+    got->Release();
+    if (ch < 1 || ch > 64 || rate < 1 || rate > 1000000 || bits != 16)
+        return false;
+    outChannels_ = int(ch);
+    channels = ch > 2 ? 2 : int(ch);
+    sampleRate = int(rate);
+    return true;
+}
+
+bool MediaFoundationDecoder::open(const uint8_t *data, size_t size, Container c) {
+    if (!createReader(data, size, c) || !choosePcmOutput())
+        return false;
+    PROPVARIANT v;
+    PropVariantInit(&v);
+    if (SUCCEEDED(reader_->GetPresentationAttribute(DWORD(MF_SOURCE_READER_MEDIASOURCE), MF_PD_DURATION, &v)) &&
+        v.vt == VT_UI8)
+        length_ = int64_t((v.uhVal.QuadPart * uint64_t(sampleRate) + 5000000) / 10000000);
+    PropVariantClear(&v);
+    return true;
+}
+
+// Reads the next sample from the reader into buf_. False at the end or on a decoding error.
+bool MediaFoundationDecoder::fill() {
+    buf_.clear();
+    bufPos_ = 0;
+    for (int empty = 0; !ended_ && buf_.empty() && empty < 256; ++empty) {
+        DWORD flags = 0;
+        LONGLONG time = 0;
+        IMFSample *sample = nullptr;
+        HRESULT hr = reader_->ReadSample(DWORD(MF_SOURCE_READER_FIRST_AUDIO_STREAM), 0, nullptr, &flags, &time, &sample);
+        if (FAILED(hr) || (flags & (MF_SOURCE_READERF_ENDOFSTREAM | MF_SOURCE_READERF_ERROR)))
+            ended_ = true;
+        if (!sample)
+            continue;
+        IMFMediaBuffer *mb = nullptr;
+        BYTE *p = nullptr;
+        DWORD bytes = 0;
+        if (SUCCEEDED(sample->ConvertToContiguousBuffer(&mb)) && SUCCEEDED(mb->Lock(&p, nullptr, &bytes))) {
+            size_t frames = bytes / (2 * size_t(outChannels_));
+            buf_.resize(frames * size_t(outChannels_));
+            decodeSamples(SampleCoding::S16LE, p, buf_.size(), buf_.data());
+            if (outChannels_ > 2)
+                downmixToStereo(buf_.data(), frames, outChannels_);
+            buf_.resize(frames * size_t(channels));
+            mb->Unlock();
+            bufStart_ = (time * int64_t(sampleRate) + 5000000) / 10000000;
+        }
+        release(mb);
+        sample->Release();
+    }
+    if (buf_.empty())
+        ended_ = true;
+    return !buf_.empty();
+}
+
+size_t MediaFoundationDecoder::read(float *out, size_t frames) {
+    enterCom();
+    size_t done = 0;
+    while (done < frames && (length_ == 0 || pos_ < length_)) {
+        if (bufPos_ * size_t(channels) >= buf_.size() && !fill())
+            break;
+        size_t n = std::min(frames - done, buf_.size() / size_t(channels) - bufPos_);
+        if (length_ > 0)
+            n = size_t(std::min<int64_t>(int64_t(n), length_ - pos_));
+        std::memcpy(out + done * size_t(channels), buf_.data() + bufPos_ * size_t(channels),
+                    n * size_t(channels) * sizeof(float));
+        bufPos_ += n;
+        done += n;
+        pos_ += int64_t(n);
+    }
+    return done;
+}
+
+void MediaFoundationDecoder::discard(int64_t frames) {
+    std::vector<float> scratch(1024 * size_t(channels));
+    while (frames > 0) {
+        size_t got = read(scratch.data(), size_t(std::min<int64_t>(frames, 1024)));
+        if (got == 0)
+            break;
+        frames -= int64_t(got);
+    }
+}
+
+// Seeks the source to the time, then decodes forward to the exact frame using the time stamps.
+bool MediaFoundationDecoder::seek(int64_t frame) {
+    enterCom();
+    frame = std::max<int64_t>(0, length_ > 0 ? std::min(frame, length_) : frame);
+    PROPVARIANT v;
+    PropVariantInit(&v);
+    v.vt = VT_I8;
+    v.hVal.QuadPart = frame * 10000000 / sampleRate;
+    HRESULT hr = reader_->SetCurrentPosition(GUID_NULL, v);
+    PropVariantClear(&v);
+    if (FAILED(hr))
+        return false;
+    ended_ = false;
+    buf_.clear();
+    bufPos_ = 0;
+    if (!fill()) {
+        pos_ = frame;
+        return true;
+    }
+    // The source lands on a packet at or before the time: skip inside it to the frame asked for.
+    int64_t start = std::min(bufStart_, frame);
+    pos_ = start;
+    discard(frame - start);
+    return true;
+}
+
+} // namespace
+
+bool probeMediaFoundation(const uint8_t *data, size_t size) { return containerOf(data, size) != Container::None; }
+
+std::unique_ptr<Decoder> openMediaFoundation(const uint8_t *data, size_t size, unsigned, int &error) {
+    const Container c = containerOf(data, size);
+    // Without a usable reader: Windows Media needs the platform's media support; MPEG-4 is just unknown.
+    error = c == Container::Asf ? FMOD_ERR_MEDIAPLAYER : FMOD_ERR_FILE_FORMAT;
+    if (c == Container::None || size > 0x7FFFFFFF)
+        return nullptr;
+    enterCom();
+    if (!startMediaFoundation())
+        return nullptr;
+    auto d = std::make_unique<MediaFoundationDecoder>();
+    if (!d->open(data, size, c))
+        return nullptr;
+    return d;
+}
+
+} // namespace soundlib
