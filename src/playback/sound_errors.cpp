@@ -1,0 +1,34 @@
+#include "playback/sound_errors.h"
+
+namespace {
+
+const char *const errorTexts[] = {
+    "No errors",
+    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
+    "This command failed because FSOUND_Init was not called",
+    "Error initializing output device.",
+    "The output device is already in use and cannot be reused.",
+    "Playing the sound failed.",
+    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
+    "Error setting cooperative level for hardware.",
+    "Error creating hardware sound buffer.",
+    "File not found",
+    "Unknown file format",
+    "Error loading file",
+    "Not enough memory ",
+    "The version number of this file format is not supported",
+    "An invalid parameter was passed to this function",
+    "Tried to use an EAX command on a non EAX enabled channel or output.",
+    "Failed to allocate a new channel",
+    "Recording not supported on this device",
+    "Required Mediaplayer codec is not installed",
+};
+
+} // namespace
+
+const char *soundErrorText(int code)
+{
+    // Compared as unsigned, so negative codes fall outside the table too.
+    unsigned index = static_cast<unsigned>(code);
+    return index < sizeof errorTexts / sizeof errorTexts[0] ? errorTexts[index] : "Unknown error";
+}
