@@ -60,6 +60,10 @@ bool MpegDecoder::configure(bool accurate) {
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_FLOAT, 0);
     // Resynchronise over damaged data of any length instead of giving up after 1 KiB.
     mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0);
+    // After a seek, decode enough frames ahead to refill the bit reservoir (511 bytes can span
+    // about 11 of the smallest MPEG-2 frames), so that seeks give the very samples of a decode
+    // from the start.
+    mpg123_param(mh, MPG123_PREFRAMES, 12, 0);
     // A growing index holds every frame, so a seek lands on its frame directly.
     if (accurate)
         mpg123_param(mh, MPG123_INDEX_SIZE, -1000, 0);

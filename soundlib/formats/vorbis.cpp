@@ -1,6 +1,7 @@
 // Ogg Vorbis through vorbisfile on callbacks over the memory image. The length is exact
 // (ov_pcm_total) and seeks are sample-accurate (ov_pcm_seek). Streams of more than two
 // channels are mixed down to stereo.
+#define OV_EXCLUDE_STATIC_CALLBACKS // the stdio callbacks are not used here
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
