@@ -76,10 +76,13 @@ public:
         return done;
     }
 
-    // Restarts the codec at the block holding `frame`, then decodes forward to the exact frame.
+    // Restarts the codec a block before the one holding `frame` (GSM carries filter state from
+    // block to block and needs one to settle), then decodes forward to the exact frame.
     bool seek(int64_t frame) override {
         frame = std::max<int64_t>(0, std::min(frame, total_));
         nextBlock_ = size_t(frame / int64_t(samplesPerBlock_));
+        if (nextBlock_ > 0)
+            --nextBlock_;
         pos_ = int64_t(nextBlock_) * int64_t(samplesPerBlock_);
         pcm_.clear();
         pcmPos_ = 0;

@@ -79,6 +79,7 @@ private:
     bool choosePcmOutput();
     bool fill();
     void discard(int64_t frames);
+    int64_t packetStart();
 
     IStream *stream_ = nullptr;
     IMFByteStream *byteStream_ = nullptr;
@@ -87,7 +88,10 @@ private:
     int64_t length_ = 0, pos_ = 0;
     std::vector<float> buf_; // decoded frames not yet read, at the decoder's channel count
     size_t bufPos_ = 0;      // in frames
-    int64_t bufStart_ = -1;  // frame of the first sample of the last sample read, from its time stamp
+    int64_t bufStart_ = 0;   // frame of the first frame in buf_, from its time stamp
+    size_t packetFrames_ = 0; // frames in the first sample: the decoder's usual packet size
+    bool msTimes_ = false;    // ASF stamps times in whole milliseconds
+    int64_t firstFrame_ = 0;  // time stamp of the first frame, in frames
     bool ended_ = false;
 };
 
@@ -154,7 +158,19 @@ bool MediaFoundationDecoder::open(const uint8_t *data, size_t size, Container c)
         v.vt == VT_UI8)
         length_ = int64_t((v.uhVal.QuadPart * uint64_t(sampleRate) + 5000000) / 10000000);
     PropVariantClear(&v);
-    return true;
+    // A stream that decodes nothing is no stream. The first packets give the decoder's packet size
+    // (the first may be cut short) and the time stamp of frame 0 (AAC's counts its priming).
+    std::vector<float> head;
+    for (int i = 0; i < 4 && packetFrames_ < 64 && fill(); ++i) {
+        if (head.empty())
+            firstFrame_ = bufStart_;
+        packetFrames_ = std::max(packetFrames_, buf_.size() / size_t(channels));
+        head.insert(head.end(), buf_.begin(), buf_.end());
+    }
+    buf_ = head;
+    bufPos_ = 0;
+    msTimes_ = c == Container::Asf;
+    return !buf_.empty();
 }
 
 // Reads the next sample from the reader into buf_. False at the end or on a decoding error.
@@ -219,14 +235,49 @@ void MediaFoundationDecoder::discard(int64_t frames) {
     }
 }
 
-// Seeks the source to the time, then decodes forward to the exact frame using the time stamps.
+// ASF stamps packets in whole milliseconds, up to 1 ms early. A packet of the usual size starts on
+// a multiple of that size; a first packet cut short (the reader trimmed it to the time asked for)
+// ends where the next whole packet starts. Leaves buf_ holding what was read, from the frame returned.
+int64_t MediaFoundationDecoder::packetStart() {
+    const size_t n = packetFrames_;
+    auto snap = [n](int64_t f) { return (f + int64_t(n / 2)) / int64_t(n) * int64_t(n); };
+    size_t have = buf_.size() / size_t(channels);
+    if (n < 256 || have > n)
+        return bufStart_;
+    if (have == n)
+        return snap(bufStart_);
+    std::vector<float> first = buf_;
+    int64_t start = bufStart_;
+    if (fill() && buf_.size() / size_t(channels) == n)
+        start = snap(bufStart_) - int64_t(have);
+    buf_.insert(buf_.begin(), first.begin(), first.end());
+    bufPos_ = 0;
+    return start;
+}
+
+// The frame at or before `frame` whose time is a whole number of 100 ns units, so that the time
+// asked for and the time stamps that come back convert to frames without rounding.
+static int64_t exactTimeFrame(int64_t frame, int rate) {
+    int64_t a = 10000000, b = rate;
+    while (b) {
+        int64_t t = a % b;
+        a = b;
+        b = t;
+    }
+    const int64_t step = rate / a;
+    return step <= 4096 ? frame / step * step : frame;
+}
+
+// Seeks the source a little before the frame, then decodes forward to it using the time stamps.
 bool MediaFoundationDecoder::seek(int64_t frame) {
     enterCom();
     frame = std::max<int64_t>(0, length_ > 0 ? std::min(frame, length_) : frame);
+    // Millisecond time stamps may put the reader up to 1 ms late: ask a packet earlier.
+    const int64_t ask = exactTimeFrame(std::max<int64_t>(0, frame - (msTimes_ ? int64_t(packetFrames_) : 0)), sampleRate);
     PROPVARIANT v;
     PropVariantInit(&v);
     v.vt = VT_I8;
-    v.hVal.QuadPart = frame * 10000000 / sampleRate;
+    v.hVal.QuadPart = ask * 10000000 / sampleRate;
     HRESULT hr = reader_->SetCurrentPosition(GUID_NULL, v);
     PropVariantClear(&v);
     if (FAILED(hr))
@@ -238,11 +289,30 @@ bool MediaFoundationDecoder::seek(int64_t frame) {
         pos_ = frame;
         return true;
     }
-    // The source lands on a packet at or before the time: skip inside it to the frame asked for.
-    int64_t start = std::min(bufStart_, frame);
+    // A first packet cut short was trimmed by the reader to the time asked for.
+    int64_t start = bufStart_ - firstFrame_;
+    if (msTimes_)
+        start = packetStart() - firstFrame_;
+    else if (buf_.size() / size_t(channels) < packetFrames_)
+        start = ask;
+    start = std::min(start, frame);
     pos_ = start;
     discard(frame - start);
     return true;
+}
+
+// Whether the platform has a Windows Media Audio decoder: then an ASF image that does not open is
+// damaged (11), else the platform lacks Windows Media support (18).
+bool platformDecodesWma() {
+    MFT_REGISTER_TYPE_INFO in = {MFMediaType_Audio, MFAudioFormat_WMAudioV8};
+    IMFActivate **found = nullptr;
+    UINT32 count = 0;
+    if (FAILED(MFTEnumEx(MFT_CATEGORY_AUDIO_DECODER, MFT_ENUM_FLAG_ALL, &in, nullptr, &found, &count)))
+        return false;
+    for (UINT32 i = 0; i < count; ++i)
+        found[i]->Release();
+    CoTaskMemFree(found);
+    return count > 0;
 }
 
 } // namespace
@@ -259,9 +329,11 @@ std::unique_ptr<Decoder> openMediaFoundation(const uint8_t *data, size_t size, u
     if (!startMediaFoundation())
         return nullptr;
     auto d = std::make_unique<MediaFoundationDecoder>();
-    if (!d->open(data, size, c))
-        return nullptr;
-    return d;
+    if (d->open(data, size, c))
+        return d;
+    if (c == Container::Asf && platformDecodesWma())
+        error = FMOD_ERR_FILE_BAD;
+    return nullptr;
 }
 
 } // namespace soundlib
