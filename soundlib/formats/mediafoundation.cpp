@@ -75,7 +75,8 @@ public:
     bool seek(int64_t frame) override;
 
 private:
-    bool createReader(const uint8_t *data, size_t size, Container c);
+    bool createReader();
+    bool restart();
     bool choosePcmOutput();
     bool fill();
     void discard(int64_t frames);
@@ -84,6 +85,7 @@ private:
     IStream *stream_ = nullptr;
     IMFByteStream *byteStream_ = nullptr;
     IMFSourceReader *reader_ = nullptr;
+    Container container_ = Container::None;
     int outChannels_ = 0; // what the reader delivers; folded to stereo above 2
     int64_t length_ = 0, pos_ = 0;
     std::vector<float> buf_; // decoded frames not yet read, at the decoder's channel count
@@ -95,10 +97,10 @@ private:
     bool ended_ = false;
 };
 
-bool MediaFoundationDecoder::createReader(const uint8_t *data, size_t size, Container c) {
-    stream_ = SHCreateMemStream(data, UINT(size)); // copies the image
-    if (!stream_ || FAILED(MFCreateMFByteStreamOnStream(stream_, &byteStream_)))
+bool MediaFoundationDecoder::createReader() {
+    if (FAILED(MFCreateMFByteStreamOnStream(stream_, &byteStream_)))
         return false;
+    const Container c = container_;
     // The content type lets the resolver pick the right source without a file name.
     IMFAttributes *attrs = nullptr;
     if (SUCCEEDED(byteStream_->QueryInterface(IID_IMFAttributes, reinterpret_cast<void **>(&attrs)))) {
@@ -150,7 +152,9 @@ bool MediaFoundationDecoder::choosePcmOutput() {
 }
 
 bool MediaFoundationDecoder::open(const uint8_t *data, size_t size, Container c) {
-    if (!createReader(data, size, c) || !choosePcmOutput())
+    container_ = c;
+    stream_ = SHCreateMemStream(data, UINT(size)); // copies the image
+    if (!stream_ || !createReader() || !choosePcmOutput())
         return false;
     PROPVARIANT v;
     PropVariantInit(&v);
@@ -177,6 +181,8 @@ bool MediaFoundationDecoder::open(const uint8_t *data, size_t size, Container c)
 bool MediaFoundationDecoder::fill() {
     buf_.clear();
     bufPos_ = 0;
+    if (!reader_)
+        ended_ = true;
     for (int empty = 0; !ended_ && buf_.empty() && empty < 256; ++empty) {
         DWORD flags = 0;
         LONGLONG time = 0;
@@ -268,10 +274,33 @@ static int64_t exactTimeFrame(int64_t frame, int rate) {
     return step <= 4096 ? frame / step * step : frame;
 }
 
+// A new reader over the same image, at frame 0: the Windows Media decoder restarted by a seek to
+// the start does not give the first packet as a fresh one does.
+bool MediaFoundationDecoder::restart() {
+    release(reader_);
+    release(byteStream_);
+    LARGE_INTEGER zero = {};
+    ended_ = false;
+    pos_ = 0;
+    if (FAILED(stream_->Seek(zero, STREAM_SEEK_SET, nullptr)) || !createReader() || !choosePcmOutput()) {
+        release(reader_);
+        return false;
+    }
+    return fill();
+}
+
 // Seeks the source a little before the frame, then decodes forward to it using the time stamps.
 bool MediaFoundationDecoder::seek(int64_t frame) {
     enterCom();
+    if (!reader_)
+        return false;
     frame = std::max<int64_t>(0, length_ > 0 ? std::min(frame, length_) : frame);
+    if (msTimes_ && frame < int64_t(packetFrames_)) {
+        if (!restart())
+            return false;
+        discard(frame);
+        return true;
+    }
     // Millisecond time stamps may put the reader up to 1 ms late: ask a packet earlier.
     const int64_t ask = exactTimeFrame(std::max<int64_t>(0, frame - (msTimes_ ? int64_t(packetFrames_) : 0)), sampleRate);
     PROPVARIANT v;
