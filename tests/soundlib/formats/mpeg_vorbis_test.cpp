@@ -11,6 +11,7 @@
 
 #include "formats/codecs.h"
 #include "fsound.h"
+#include "fsound_once.h"
 
 namespace {
 
@@ -76,12 +77,6 @@ std::vector<float> decodeAll(soundlib::Decoder &d, size_t block, int64_t maxFram
     return all;
 }
 
-void initLibrary() {
-    // Once per process; another suite in this program may have done it already.
-    static const bool done = (FSOUND_SetOutput(FSOUND_OUTPUT_NOSOUND), FSOUND_Init(44100, 32, 0), true);
-    (void)done;
-}
-
 void PrintTo(const Fixture &f, std::ostream *os) { *os << f.file; }
 
 class MpegVorbisFixture : public testing::TestWithParam<Fixture> {};
@@ -92,7 +87,7 @@ TEST_P(MpegVorbisFixture, LengthThroughTheLibrary) {
     const Fixture &f = GetParam();
     std::vector<uint8_t> image = readFile(f.file);
     ASSERT_FALSE(image.empty());
-    initLibrary();
+    ASSERT_TRUE(fsoundInitOnce());
     FSOUND_STREAM *s = FSOUND_Stream_Open(reinterpret_cast<const char *>(image.data()), openMode, 0, int(image.size()));
     ASSERT_NE(s, nullptr) << "error " << FSOUND_GetError();
     double ms = FSOUND_Stream_GetLengthMs(s);
@@ -185,7 +180,7 @@ TEST_P(MpegVorbisFixture, DamagedCopiesEndCleanly) {
         }
         copies.push_back(flipped);
     }
-    initLibrary();
+    ASSERT_TRUE(fsoundInitOnce());
     for (size_t i = 0; i < copies.size(); ++i) {
         const std::vector<uint8_t> &c = copies[i];
         for (unsigned mode : {0u, unsigned(FSOUND_MPEGACCURATE)}) {
@@ -249,7 +244,7 @@ TEST(MpegVorbisRejects, UnknownDataIsFormatError) {
     oggNotVorbis.resize(64, 0);
     std::vector<uint8_t> id3Only = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
     id3Only.resize(30, 0);
-    initLibrary();
+    ASSERT_TRUE(fsoundInitOnce());
     for (const std::vector<uint8_t> &data :
          {noise, std::vector<uint8_t>(text.begin(), text.end()), oggNotVorbis, id3Only}) {
         EXPECT_FALSE(soundlib::probeOgg(data.data(), data.size()));
@@ -277,7 +272,7 @@ TEST(MpegVorbisRejects, EmptyAndOneByteImages) {
     EXPECT_FALSE(soundlib::openMpeg(one, 1, FSOUND_MPEGACCURATE, error));
     EXPECT_EQ(error, FMOD_ERR_FILE_FORMAT);
     EXPECT_FALSE(soundlib::openVorbis(one, 1, 0, error));
-    initLibrary();
+    ASSERT_TRUE(fsoundInitOnce());
     EXPECT_EQ(FSOUND_Stream_Open(reinterpret_cast<const char *>(one), openMode, 0, 1), nullptr);
     EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_FILE_FORMAT);
     EXPECT_EQ(FSOUND_Stream_Open(reinterpret_cast<const char *>(one), openMode, 0, 0), nullptr);
