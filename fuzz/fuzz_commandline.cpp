@@ -10,23 +10,22 @@
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok) __builtin_trap();
+void check(bool ok) {
+    if (!ok)
+        __builtin_trap();
 }
 
 // A path "exists" when it ends in ".lst": deterministic, and reachable by the fuzzer.
-bool endsInLst(const char *path)
-{
+bool endsInLst(const char *path) {
     size_t n = strlen(path);
     return n >= 4 && strcmp(path + n - 4, ".lst") == 0;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (size == 0) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0)
+        return 0;
     // First byte picks the output buffer size, so short buffers are exercised too.
     size_t outSize = 1 + data[0] % 64;
     std::string line(reinterpret_cast<const char *>(data + 1), size - 1);
@@ -35,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char guarded[64 + 16];
     memset(guarded, 0x5a, sizeof guarded);
     char *out = guarded;
-    CommandLineOutcome outcome = findPlaylistArgument(line.c_str(), "C:\\velmo\\velmo.exe", endsInLst, out, outSize);
-    for (size_t i = outSize; i < sizeof guarded; ++i) check(guarded[i] == 0x5a);
+    CommandLineOutcome outcome =
+        findPlaylistArgument(line.c_str(), "C:\\velmo\\velmo.exe", endsInLst, out, outSize);
+    for (size_t i = outSize; i < sizeof guarded; ++i)
+        check(guarded[i] == 0x5a);
     check(memchr(out, 0, outSize) != nullptr);
     size_t n = strlen(out);
     if (outcome == playlistNamed) {

@@ -6,9 +6,9 @@
 #include <stddef.h>
 
 enum CommandLineOutcome {
-    noPlaylistNamed,  // nothing but the program path and blanks
-    playlistNamed,    // an existing file: its path is in the output buffer
-    invalidPlaylist   // anything else: missing, a folder, empty quotes, too long for the buffer
+    noPlaylistNamed, // nothing but the program path and blanks
+    playlistNamed,   // an existing file: its path is in the output buffer
+    invalidPlaylist  // anything else: missing, a folder, empty quotes, too long for the buffer
 };
 
 // isExistingFile tells whether a path names an existing file (a folder does not count).

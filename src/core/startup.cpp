@@ -16,8 +16,7 @@ namespace {
 const char settingsKey[] = "Software\\Velmo Player";
 const char openCommandKey[] = "Player_Appl\\shell\\open\\command";
 
-HKEY createKey(HKEY root, const char *name)
-{
+HKEY createKey(HKEY root, const char *name) {
     HKEY key = nullptr;
     if (RegCreateKeyExA(root, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
@@ -25,34 +24,33 @@ HKEY createKey(HKEY root, const char *name)
     return key;
 }
 
-void setText(HKEY key, const char *name, const char *text)
-{
+void setText(HKEY key, const char *name, const char *text) {
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text), DWORD(strlen(text) + 1));
 }
 
-void showError(const char *text, const char *caption) { MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR); }
+void showError(const char *text, const char *caption) {
+    MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR);
+}
 
-bool isExistingFile(const char *path)
-{
+bool isExistingFile(const char *path) {
     DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 } // namespace
 
-void ensureSettingsKey()
-{
+void ensureSettingsKey() {
     HKEY key = createKey(HKEY_LOCAL_MACHINE, settingsKey);
     if (!key) {
         showError("Error opening registry", "ERROR");
         return;
     }
-    if (RegQueryValueExA(key, "File", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) setText(key, "File", "exe");
+    if (RegQueryValueExA(key, "File", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        setText(key, "File", "exe");
     RegCloseKey(key);
 }
 
-void registerListFileType()
-{
+void registerListFileType() {
     char modulePath[textSize];
     readModulePath(modulePath);
     HKEY key = createKey(HKEY_CLASSES_ROOT, ".lst");
@@ -69,27 +67,26 @@ void registerListFileType()
     strcat(openCommand, modulePath);
     strcat(openCommand, "\" \"%1\"");
     key = createKey(HKEY_CLASSES_ROOT, openCommandKey);
-    if (!key) return;
+    if (!key)
+        return;
     setText(key, emptyText, openCommand);
     RegCloseKey(key);
 }
 
-void readModulePath(char *out)
-{
+void readModulePath(char *out) {
     DWORD n = GetModuleFileNameA(nullptr, out, textSize);
     out[n < textSize ? n : textSize - 1] = 0;
 }
 
-void applyCommandLine(const char *commandLine, const char *modulePath)
-{
-    CommandLineOutcome outcome =
-        findPlaylistArgument(commandLine, modulePath, isExistingFile, startupListPath, sizeof startupListPath);
+void applyCommandLine(const char *commandLine, const char *modulePath) {
+    CommandLineOutcome outcome = findPlaylistArgument(commandLine, modulePath, isExistingFile,
+                                                      startupListPath, sizeof startupListPath);
     hasStartupList = outcome == playlistNamed ? 1 : 0;
-    if (outcome == invalidPlaylist) MessageBoxA(nullptr, "Invalid File", "VELMO", MB_OK | MB_ICONERROR);
+    if (outcome == invalidPlaylist)
+        MessageBoxA(nullptr, "Invalid File", "VELMO", MB_OK | MB_ICONERROR);
 }
 
-void prepareStart(HINSTANCE instance)
-{
+void prepareStart(HINSTANCE instance) {
     InitCommonControls();
     ensureSettingsKey();
     registerListFileType();
@@ -106,10 +103,10 @@ void prepareStart(HINSTANCE instance)
     setStartValues();
 }
 
-void runWindows()
-{
+void runWindows() {
     // The chooser ends with 0 once the sound library is initialised; any other result means the
     // user gave up because no driver could be initialised (or the dialog could not be made).
-    if (DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_DRIVER), nullptr, driverDialogProc, 0) != 0) return;
+    if (DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_DRIVER), nullptr, driverDialogProc, 0) != 0)
+        return;
     DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MAIN), nullptr, mainDialogProc, 0);
 }

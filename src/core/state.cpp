@@ -23,8 +23,7 @@ Flag searchOpen{0};
 CFile nameProbe;
 const char emptyText[textSize] = {};
 
-void setStartValues()
-{
+void setStartValues() {
     shuffleOn = 0;
     repeatOn = 0;
     shortcutsOn = 1;

@@ -4,8 +4,7 @@
 
 #include "core/startup.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
-{
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     prepareStart(instance);
     runWindows();
     return 0;

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 class CFile {
-public:
+  public:
     enum { modeRead = 0 };
     CFile();
     ~CFile();
@@ -17,7 +17,7 @@ public:
     const char *GetFileName() const { return fileName; }
     void Close();
 
-private:
+  private:
     CFile(const CFile &) = delete;
     CFile &operator=(const CFile &) = delete;
     HANDLE handle;
@@ -25,7 +25,7 @@ private:
 };
 
 class CFileFind {
-public:
+  public:
     CFileFind();
     ~CFileFind();
     // Starts a search for the pattern ("*.*" when none); FindNextFile must then be called before
@@ -39,7 +39,7 @@ public:
     BOOL IsDots() const;
     void Close();
 
-private:
+  private:
     CFileFind(const CFileFind &) = delete;
     CFileFind &operator=(const CFileFind &) = delete;
     HANDLE search;
@@ -60,6 +60,7 @@ struct CWinThread {
 // Starts proc(param) on a new worker thread. The returned object lives as long as the thread and
 // is released when the thread ends, like MFC's auto-deleting threads.
 CWinThread *AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL,
-                           UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES security = nullptr);
+                           UINT stackSize = 0, DWORD createFlags = 0,
+                           LPSECURITY_ATTRIBUTES security = nullptr);
 
 #endif

@@ -4,27 +4,31 @@
 
 CFileFind::CFileFind() : search(INVALID_HANDLE_VALUE), hasNext(FALSE), next(), found(), root(), filePath() {}
 
-CFileFind::~CFileFind() { Close(); }
-
-BOOL CFileFind::FindFile(const char *pattern)
-{
+CFileFind::~CFileFind() {
     Close();
-    if (!pattern) pattern = "*.*";
+}
+
+BOOL CFileFind::FindFile(const char *pattern) {
+    Close();
+    if (!pattern)
+        pattern = "*.*";
     size_t n = strlen(pattern);
-    if (n >= sizeof root) return FALSE;
+    if (n >= sizeof root)
+        return FALSE;
     strcpy(root, pattern);
     char *cut = root;
     for (char *p = root; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') cut = p + 1;
+        if (*p == '\\' || *p == '/' || *p == ':')
+            cut = p + 1;
     *cut = 0;
     search = FindFirstFileA(pattern, &next);
     hasNext = search != INVALID_HANDLE_VALUE;
     return hasNext;
 }
 
-BOOL CFileFind::FindNextFile()
-{
-    if (!hasNext) return FALSE;
+BOOL CFileFind::FindNextFile() {
+    if (!hasNext)
+        return FALSE;
     found = next;
     size_t rootLength = strlen(root), nameLength = strlen(found.cFileName);
     if (rootLength + nameLength < sizeof filePath) {
@@ -37,15 +41,14 @@ BOOL CFileFind::FindNextFile()
     return hasNext;
 }
 
-BOOL CFileFind::IsDots() const
-{
+BOOL CFileFind::IsDots() const {
     const char *name = found.cFileName;
     return IsDirectory() && name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-void CFileFind::Close()
-{
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+void CFileFind::Close() {
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
     search = INVALID_HANDLE_VALUE;
     hasNext = FALSE;
 }

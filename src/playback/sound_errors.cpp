@@ -26,8 +26,7 @@ const char *const errorTexts[] = {
 
 } // namespace
 
-const char *soundErrorText(int code)
-{
+const char *soundErrorText(int code) {
     // Compared as unsigned, so negative codes fall outside the table too.
     unsigned index = static_cast<unsigned>(code);
     return index < sizeof errorTexts / sizeof errorTexts[0] ? errorTexts[index] : "Unknown error";

@@ -10,10 +10,11 @@
 
 namespace {
 
-void toggle(Flag &flag) { flag = flag ? 0 : 1; }
+void toggle(Flag &flag) {
+    flag = flag ? 0 : 1;
+}
 
-void startDialog(HWND dialog)
-{
+void startDialog(HWND dialog) {
     SendMessageA(dialog, WM_SETICON, ICON_BIG, (LPARAM)appIcon);
     SendMessageA(dialog, WM_SETICON, ICON_SMALL, (LPARAM)appIcon);
     SendDlgItemMessageA(dialog, IDC_VOLUME, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
@@ -26,8 +27,7 @@ void startDialog(HWND dialog)
 }
 
 // Every notification of a slider posts its position; a command still pending is replaced.
-void sliderRequest(HWND dialog, HWND slider)
-{
+void sliderRequest(HWND dialog, HWND slider) {
     char text[32];
     if (slider == GetDlgItem(dialog, IDC_VOLUME)) {
         unsigned n = (unsigned)SendMessageA(slider, TBM_GETPOS, 0, 0);
@@ -43,8 +43,7 @@ void sliderRequest(HWND dialog, HWND slider)
 }
 
 // Buttons and check boxes act on BN_CLICKED only: the whole wParam is compared with the id.
-void onCommand(HWND dialog, WPARAM wParam)
-{
+void onCommand(HWND dialog, WPARAM wParam) {
     switch (wParam) {
     case IDC_EXIT:
         EndDialog(dialog, 0);
@@ -63,8 +62,7 @@ void onCommand(HWND dialog, WPARAM wParam)
 
 } // namespace
 
-INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     mainDialog = dialog;
     switch (message) {
     case WM_INITDIALOG:

@@ -16,8 +16,7 @@
 
 namespace {
 
-std::string binFolder()
-{
+std::string binFolder() {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     std::string folder = path;
@@ -25,30 +24,30 @@ std::string binFolder()
 }
 
 class VelmoProcess : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::string exe = binFolder() + "\\velmo.exe";
         std::string line = "\"" + exe + "\"";
         STARTUPINFOA startup = {sizeof startup};
-        ASSERT_TRUE(CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, binFolder().c_str(),
-                                   &startup, &process))
+        ASSERT_TRUE(CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                   binFolder().c_str(), &startup, &process))
             << "cannot start " << exe;
         watcher.reset(new MessageBoxWatcher(process.dwProcessId));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         watcher.reset();
-        if (!process.hProcess) return;
-        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
+        if (!process.hProcess)
+            return;
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process.hProcess, 99);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
     // Waits until the condition holds; fails if velmo.exe ends first or after a minute (a hang).
-    bool waitFor(const char *what, const std::function<bool()> &condition)
-    {
+    bool waitFor(const char *what, const std::function<bool()> &condition) {
         for (int turn = 0; turn < 60000; ++turn) {
-            if (condition()) return true;
+            if (condition())
+                return true;
             if (WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) {
                 ADD_FAILURE() << "velmo.exe ended while waiting for " << what;
                 return false;
@@ -59,14 +58,14 @@ protected:
     }
     // Rows of a list box of the other process, read as wide text: Wine hands another process's
     // list-box text over in its wide form.
-    static std::vector<std::string> rows(HWND list)
-    {
+    static std::vector<std::string> rows(HWND list) {
         std::vector<std::string> texts;
         int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
         for (int i = 0; i < n; ++i) {
             wchar_t wide[1024] = {};
             char text[1024] = {};
-            if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 1024) SendMessageW(list, LB_GETTEXT, i, (LPARAM)wide);
+            if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 1024)
+                SendMessageW(list, LB_GETTEXT, i, (LPARAM)wide);
             WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
             texts.push_back(text);
         }
@@ -78,10 +77,10 @@ protected:
     std::unique_ptr<MessageBoxWatcher> watcher;
 };
 
-TEST_F(VelmoProcess, ChooseDriverOpenMainWindowAndExitWithZero)
-{
+TEST_F(VelmoProcess, ChooseDriverOpenMainWindowAndExitWithZero) {
     HWND chooser = nullptr;
-    ASSERT_TRUE(waitFor("the driver chooser", [&] { return (chooser = window("Driver Seletcion")) != nullptr; }));
+    ASSERT_TRUE(
+        waitFor("the driver chooser", [&] { return (chooser = window("Driver Seletcion")) != nullptr; }));
     HWND types = GetDlgItem(chooser, IDC_OUTPUT_TYPES), drivers = GetDlgItem(chooser, IDC_DRIVERS);
     EXPECT_EQ(rows(types), (std::vector<std::string>{"Direct Sound", "ASIO", "Windows Multimedia Waveout"}));
 
@@ -91,7 +90,8 @@ TEST_F(VelmoProcess, ChooseDriverOpenMainWindowAndExitWithZero)
     ASSERT_TRUE(waitFor("the driver list", [&] { return SendMessageA(drivers, LB_GETCOUNT, 0, 0) > 0; }));
     std::vector<std::string> names = rows(drivers);
     printf("[ e2e ] Direct Sound drivers:");
-    for (const std::string &name : names) printf(" \"%s\"", name.c_str());
+    for (const std::string &name : names)
+        printf(" \"%s\"", name.c_str());
     printf("\n");
 
     SendMessageA(drivers, LB_SETCURSEL, 0, 0);

@@ -5,12 +5,12 @@
 #include <set>
 #include <vector>
 
-size_t saveWindowBitmap(HWND window, const std::string &path)
-{
+size_t saveWindowBitmap(HWND window, const std::string &path) {
     RECT r;
     GetWindowRect(window, &r);
     int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return 0;
+    if (width <= 0 || height <= 0)
+        return 0;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
@@ -32,7 +32,8 @@ size_t saveWindowBitmap(HWND window, const std::string &path)
                              DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
     bool written = false;
     if (FILE *out = fopen(path.c_str(), "wb")) {
-        written = fwrite(&file, sizeof file, 1, out) == 1 && fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
+        written = fwrite(&file, sizeof file, 1, out) == 1 &&
+                  fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
                   fwrite(bits, size, 1, out) == 1;
         fclose(out);
     }

@@ -9,17 +9,28 @@ namespace {
 // Reads the pieces of a dialog template in order.
 struct TemplateReader {
     const BYTE *p;
-    WORD word() { WORD w; memcpy(&w, p, 2); p += 2; return w; }
-    DWORD dword() { DWORD d; memcpy(&d, p, 4); p += 4; return d; }
+    WORD word() {
+        WORD w;
+        memcpy(&w, p, 2);
+        p += 2;
+        return w;
+    }
+    DWORD dword() {
+        DWORD d;
+        memcpy(&d, p, 4);
+        p += 4;
+        return d;
+    }
     short shortValue() { return short(word()); }
     void align() { p = reinterpret_cast<const BYTE *>((reinterpret_cast<ULONG_PTR>(p) + 3) & ~ULONG_PTR(3)); }
     // A string or an ordinal; ordinals come back as "#n".
-    std::string text()
-    {
+    std::string text() {
         WORD first = word();
-        if (first == 0xFFFF) return "#" + std::to_string(word());
+        if (first == 0xFFFF)
+            return "#" + std::to_string(word());
         std::string s;
-        for (WORD c = first; c; c = word()) s += char(c);
+        for (WORD c = first; c; c = word())
+            s += char(c);
         return s;
     }
 };
@@ -31,19 +42,21 @@ struct TemplateItem {
 };
 
 // The class names of the predefined ordinals, as the dialog manager knows them.
-std::string className(const std::string &name)
-{
-    if (name == "#128") return "Button";
-    if (name == "#129") return "Edit";
-    if (name == "#130") return "Static";
-    if (name == "#131") return "ListBox";
+std::string className(const std::string &name) {
+    if (name == "#128")
+        return "Button";
+    if (name == "#129")
+        return "Edit";
+    if (name == "#130")
+        return "Static";
+    if (name == "#131")
+        return "ListBox";
     return name;
 }
 
 } // namespace
 
-void expectTemplate(const ExpectedDialog &want)
-{
+void expectTemplate(const ExpectedDialog &want) {
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(want.id), RT_DIALOG);
     ASSERT_NE(found, nullptr);
     TemplateReader r{static_cast<const BYTE *>(LockResource(LoadResource(nullptr, found)))};
@@ -110,8 +123,7 @@ void expectTemplate(const ExpectedDialog &want)
     }
 }
 
-void expectWindows(HWND dialog, const std::vector<ExpectedControl> &expected)
-{
+void expectWindows(HWND dialog, const std::vector<ExpectedControl> &expected) {
     size_t index = 0;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++index) {
         ASSERT_LT(index, expected.size()) << "more controls than the template lays out";

@@ -18,9 +18,8 @@ struct Case {
 };
 
 class CommandLine : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
         folder = std::string(temp) + "velmo cmdline";
@@ -33,8 +32,7 @@ protected:
         }
         readModulePath(modulePath);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DeleteFileA(list.c_str());
         DeleteFileA(spaced.c_str());
         RemoveDirectoryA(folder.c_str());
@@ -43,8 +41,7 @@ protected:
     char modulePath[textSize];
 };
 
-TEST_F(CommandLine, DecidesThePlaylistFileAsTheTableSays)
-{
+TEST_F(CommandLine, DecidesThePlaylistFileAsTheTableSays) {
     const std::string program = modulePath, quoted = "\"" + program + "\"";
     const std::string longName = "C:\\" + std::string(1500, 'a') + ".lst";
     const Case cases[] = {
@@ -73,7 +70,8 @@ TEST_F(CommandLine, DecidesThePlaylistFileAsTheTableSays)
         strcpy(startupListPath, "stale");
         applyCommandLine(c.line.c_str(), modulePath);
         EXPECT_EQ(hasStartupList, c.expectList ? 1 : 0);
-        if (c.expectList) EXPECT_EQ(std::string(startupListPath), c.expected);
+        if (c.expectList)
+            EXPECT_EQ(std::string(startupListPath), c.expected);
         std::vector<SeenBox> boxes = watcher.boxes();
         if (c.expectMessage) {
             ASSERT_EQ(boxes.size(), 1u);

@@ -23,27 +23,26 @@ const char successText[] = "The Initialization of the sound was succesfully comp
 const char refusalText[] = "You did not select the output device or driver to use";
 
 class DriverChooser : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         InitCommonControls();
         fake::reset();
         fake::setDrivers(FSOUND_OUTPUT_DSOUND, {"Primary Sound Driver", "Out: default"});
         fake::setDrivers(FSOUND_OUTPUT_ASIO, {"ASIO one", "ASIO two", "ASIO three"});
         fake::setDrivers(FSOUND_OUTPUT_WINMM, {"Out: default"});
     }
-    INT_PTR run(const std::function<void(HWND)> &script) { return runModal(105, driverDialogProc, caption, script); }
+    INT_PTR run(const std::function<void(HWND)> &script) {
+        return runModal(105, driverDialogProc, caption, script);
+    }
     std::vector<std::string> drivers(HWND dialog) { return listRows(GetDlgItem(dialog, IDC_DRIVERS)); }
     MessageBoxWatcher watcher;
 };
 
-size_t countOf(const std::vector<std::string> &calls, const std::string &call)
-{
+size_t countOf(const std::vector<std::string> &calls, const std::string &call) {
     return size_t(std::count(calls.begin(), calls.end(), call));
 }
 
-TEST_F(DriverChooser, ListsTheThreeOutputTypesInOrderAndNoDriver)
-{
+TEST_F(DriverChooser, ListsTheThreeOutputTypesInOrderAndNoDriver) {
     std::vector<std::string> types, driverRows;
     INT_PTR result = run([&](HWND dialog) {
         types = listRows(GetDlgItem(dialog, IDC_OUTPUT_TYPES));
@@ -56,8 +55,7 @@ TEST_F(DriverChooser, ListsTheThreeOutputTypesInOrderAndNoDriver)
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(DriverChooser, EachTypeSelectsTheOutputItsLabelNames)
-{
+TEST_F(DriverChooser, EachTypeSelectsTheOutputItsLabelNames) {
     const int expected[] = {FSOUND_OUTPUT_DSOUND, FSOUND_OUTPUT_ASIO, FSOUND_OUTPUT_WINMM};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
@@ -72,8 +70,7 @@ TEST_F(DriverChooser, EachTypeSelectsTheOutputItsLabelNames)
     }
 }
 
-TEST_F(DriverChooser, DoubleClickOnATypeReplacesTheDriverList)
-{
+TEST_F(DriverChooser, DoubleClickOnATypeReplacesTheDriverList) {
     std::vector<std::string> afterAsio, afterDirectSound;
     run([&](HWND dialog) {
         selectAndDoubleClick(dialog, IDC_OUTPUT_TYPES, 1);
@@ -93,8 +90,7 @@ TEST_F(DriverChooser, DoubleClickOnATypeReplacesTheDriverList)
                                                  "GetDriverName(2)", "GetNumDrivers"}));
 }
 
-TEST_F(DriverChooser, DoubleClickOnADriverInitialisesAndEndsTheDialog)
-{
+TEST_F(DriverChooser, DoubleClickOnADriverInitialisesAndEndsTheDialog) {
     INT_PTR result = run([&](HWND dialog) {
         selectAndDoubleClick(dialog, IDC_OUTPUT_TYPES, 0);
         selectAndDoubleClick(dialog, IDC_DRIVERS, 1);
@@ -105,8 +101,8 @@ TEST_F(DriverChooser, DoubleClickOnADriverInitialisesAndEndsTheDialog)
     auto init = std::find(calls.begin(), calls.end(), "SetDriver(1)");
     ASSERT_NE(init, calls.end());
     EXPECT_EQ(std::vector<std::string>(init, calls.end()),
-              (std::vector<std::string>{"SetDriver(1)", "SetMixer(0)", "Init(44100,32,0)", "SetSurround(-3,1)",
-                                        "SetVolume(-3,255)"}));
+              (std::vector<std::string>{"SetDriver(1)", "SetMixer(0)", "Init(44100,32,0)",
+                                        "SetSurround(-3,1)", "SetVolume(-3,255)"}));
     std::vector<SeenBox> boxes = watcher.boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, successText);
@@ -114,8 +110,7 @@ TEST_F(DriverChooser, DoubleClickOnADriverInitialisesAndEndsTheDialog)
     EXPECT_EQ(boxes[0].icon, "information");
 }
 
-TEST_F(DriverChooser, FailedInitialisationShowsTheLibraryErrorAndKeepsBothLists)
-{
+TEST_F(DriverChooser, FailedInitialisationShowsTheLibraryErrorAndKeepsBothLists) {
     fake::failInit(FSOUND_OUTPUT_DSOUND, 0, FMOD_ERR_INIT);
     bool openAfterFailure = false;
     std::vector<std::string> driversAfterFailure;
@@ -138,8 +133,7 @@ TEST_F(DriverChooser, FailedInitialisationShowsTheLibraryErrorAndKeepsBothLists)
     EXPECT_EQ(countOf(fake::calls(), "SetSurround(-3,1)"), 1u);
 }
 
-TEST_F(DriverChooser, OkCancelEscapeAndCloseBoxKeepItOpenWhileADriverIsUntried)
-{
+TEST_F(DriverChooser, OkCancelEscapeAndCloseBoxKeepItOpenWhileADriverIsUntried) {
     fake::failInit(FSOUND_OUTPUT_DSOUND, 0, FMOD_ERR_INIT);
     bool stillOpen = false;
     INT_PTR result = run([&](HWND dialog) {
@@ -148,7 +142,7 @@ TEST_F(DriverChooser, OkCancelEscapeAndCloseBoxKeepItOpenWhileADriverIsUntried)
         pressEscape(dialog);
         watcher.waitForCount(3);
         selectAndDoubleClick(dialog, IDC_OUTPUT_TYPES, 0);
-        selectAndDoubleClick(dialog, IDC_DRIVERS, 0); // fails; driver 1 and the other types remain
+        selectAndDoubleClick(dialog, IDC_DRIVERS, 0);     // fails; driver 1 and the other types remain
         SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); // the dialog manager posts command 2
         watcher.waitForCount(5);
         click(dialog, IDC_DRIVER_CANCEL);
@@ -169,8 +163,7 @@ TEST_F(DriverChooser, OkCancelEscapeAndCloseBoxKeepItOpenWhileADriverIsUntried)
     EXPECT_EQ(boxes[6].text, successText);
 }
 
-TEST_F(DriverChooser, TypeWithoutDriversLeavesTheDriverListEmpty)
-{
+TEST_F(DriverChooser, TypeWithoutDriversLeavesTheDriverListEmpty) {
     fake::setDrivers(FSOUND_OUTPUT_ASIO, {});
     std::vector<std::string> asioRows{"not read"};
     run([&](HWND dialog) {
@@ -185,8 +178,7 @@ TEST_F(DriverChooser, TypeWithoutDriversLeavesTheDriverListEmpty)
 
 // When nothing is left to try, Cancel (Escape, the close box) ends the chooser with 2, and the
 // program ends without the main window.
-TEST_F(DriverChooser, CancelEndsTheProgramOnceEveryDriverHasFailed)
-{
+TEST_F(DriverChooser, CancelEndsTheProgramOnceEveryDriverHasFailed) {
     fake::setDrivers(FSOUND_OUTPUT_ASIO, {});
     fake::failInit(FSOUND_OUTPUT_DSOUND, 0, FMOD_ERR_INIT);
     fake::failInit(FSOUND_OUTPUT_DSOUND, 1, FMOD_ERR_ALLOCATED);
@@ -216,15 +208,17 @@ TEST_F(DriverChooser, CancelEndsTheProgramOnceEveryDriverHasFailed)
     EXPECT_EQ(boxes.back().text, refusalText);
 }
 
-TEST_F(DriverChooser, CancelEndsTheProgramWhenNoTypeListsADriver)
-{
-    for (int type : {FSOUND_OUTPUT_DSOUND, FSOUND_OUTPUT_ASIO, FSOUND_OUTPUT_WINMM}) fake::setDrivers(type, {});
+TEST_F(DriverChooser, CancelEndsTheProgramWhenNoTypeListsADriver) {
+    for (int type : {FSOUND_OUTPUT_DSOUND, FSOUND_OUTPUT_ASIO, FSOUND_OUTPUT_WINMM})
+        fake::setDrivers(type, {});
     std::atomic<bool> mainWindowSeen{false};
     std::atomic<bool> windowsReturned{false};
     std::thread script([&] {
         HWND dialog;
-        while (!(dialog = findProcessWindow(GetCurrentProcessId(), "#32770", caption))) Sleep(1);
-        for (int row = 0; row < 3; ++row) selectAndDoubleClick(dialog, IDC_OUTPUT_TYPES, row);
+        while (!(dialog = findProcessWindow(GetCurrentProcessId(), "#32770", caption)))
+            Sleep(1);
+        for (int row = 0; row < 3; ++row)
+            selectAndDoubleClick(dialog, IDC_OUTPUT_TYPES, row);
         SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         // Either start-up returns, or the main window appears (a fault: close it again).
         while (!windowsReturned) {
@@ -243,8 +237,7 @@ TEST_F(DriverChooser, CancelEndsTheProgramWhenNoTypeListsADriver)
     EXPECT_EQ(watcher.boxes()[0].text, refusalText);
 }
 
-TEST(SoundErrorText, GivesTheLibraryTextForEachCode)
-{
+TEST(SoundErrorText, GivesTheLibraryTextForEachCode) {
     const struct {
         int code;
         const char *text;
@@ -272,7 +265,8 @@ TEST(SoundErrorText, GivesTheLibraryTextForEachCode)
         {-1, "Unknown error"},
         {INT_MIN, "Unknown error"},
     };
-    for (const auto &row : table) EXPECT_STREQ(soundErrorText(row.code), row.text) << "code " << row.code;
+    for (const auto &row : table)
+        EXPECT_STREQ(soundErrorText(row.code), row.text) << "code " << row.code;
 }
 
 } // namespace

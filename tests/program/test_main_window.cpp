@@ -15,7 +15,8 @@
 
 namespace {
 
-const DWORD push = BS_PUSHBUTTON | WS_TABSTOP, check = BS_AUTOCHECKBOX | WS_TABSTOP, label = SS_LEFT | WS_GROUP;
+const DWORD push = BS_PUSHBUTTON | WS_TABSTOP, check = BS_AUTOCHECKBOX | WS_TABSTOP,
+            label = SS_LEFT | WS_GROUP;
 const DWORD slider = TBS_HORZ | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP;
 
 const std::vector<ExpectedControl> mainLayout = {
@@ -45,30 +46,30 @@ const std::vector<ExpectedControl> mainLayout = {
 
 // The main window created modeless on the test thread, so that messages sent to it run at once.
 class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         InitCommonControls();
         setStartValues();
-        appIcon = (HICON)LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_VELMO), IMAGE_ICON,
-                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
+        appIcon =
+            (HICON)LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_VELMO), IMAGE_ICON,
+                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
         clearMailbox();
-        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr, mainDialogProc, 0);
+        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
+                                    mainDialogProc, 0);
         ASSERT_NE(dialog, nullptr);
         ShowWindow(dialog, SW_SHOWNA);
     }
-    void TearDown() override
-    {
-        if (dialog) DestroyWindow(dialog);
+    void TearDown() override {
+        if (dialog)
+            DestroyWindow(dialog);
         clearMailbox();
     }
-    static void clearMailbox()
-    {
+    static void clearMailbox() {
         char text[textSize];
-        if (unsigned ticket = peekCommand(text, sizeof text)) clearCommand(ticket, true);
+        if (unsigned ticket = peekCommand(text, sizeof text))
+            clearCommand(ticket, true);
     }
-    static std::string pending()
-    {
+    static std::string pending() {
         char text[textSize];
         return peekCommand(text, sizeof text) ? text : "(nothing pending)";
     }
@@ -81,16 +82,14 @@ protected:
     HWND dialog = nullptr;
 };
 
-TEST_F(MainWindow, TemplateAndControlsAreAsLaidOut)
-{
+TEST_F(MainWindow, TemplateAndControlsAreAsLaidOut) {
     expectTemplate({IDD_MAIN, true, "Velmo Amp",
-                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT, 150, 150, 402, 257,
-                    mainLayout});
+                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT, 150,
+                    150, 402, 257, mainLayout});
     expectWindows(dialog, mainLayout);
 }
 
-TEST_F(MainWindow, WindowHasTheTemplatesCaptionStylesSizeAndFont)
-{
+TEST_F(MainWindow, WindowHasTheTemplatesCaptionStylesSizeAndFont) {
     EXPECT_EQ(windowText(dialog), "Velmo Amp");
     DWORD style = DWORD(GetWindowLongA(dialog, GWL_STYLE));
     DWORD required = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT;
@@ -112,12 +111,12 @@ TEST_F(MainWindow, WindowHasTheTemplatesCaptionStylesSizeAndFont)
         char name[32];
         GetClassNameA(child, name, sizeof name);
         if (lstrcmpiA(name, "Button") == 0)
-            EXPECT_NE(GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON) << GetDlgCtrlID(child);
+            EXPECT_NE(GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
+                << GetDlgCtrlID(child);
     }
 }
 
-TEST_F(MainWindow, StartSetsIconsVolumeSliderPlaylistBoxAndDropTargets)
-{
+TEST_F(MainWindow, StartSetsIconsVolumeSliderPlaylistBoxAndDropTargets) {
     ASSERT_NE(appIcon, nullptr);
     EXPECT_EQ((HICON)SendMessageA(dialog, WM_GETICON, ICON_BIG, 0), appIcon);
     EXPECT_EQ((HICON)SendMessageA(dialog, WM_GETICON, ICON_SMALL, 0), appIcon);
@@ -132,8 +131,7 @@ TEST_F(MainWindow, StartSetsIconsVolumeSliderPlaylistBoxAndDropTargets)
     EXPECT_EQ(pending(), "(nothing pending)");
 }
 
-TEST_F(MainWindow, VolumeSliderPostsItsPositionAndShowsItInTheLabel)
-{
+TEST_F(MainWindow, VolumeSliderPostsItsPositionAndShowsItInTheLabel) {
     const struct {
         int position;
         const char *command;
@@ -146,8 +144,7 @@ TEST_F(MainWindow, VolumeSliderPostsItsPositionAndShowsItInTheLabel)
     }
 }
 
-TEST_F(MainWindow, SliderKeysPostThroughTheSlidersOwnNotifications)
-{
+TEST_F(MainWindow, SliderKeysPostThroughTheSlidersOwnNotifications) {
     SetFocus(item(IDC_VOLUME));
     SendMessageA(item(IDC_VOLUME), WM_KEYDOWN, VK_HOME, 0);
     EXPECT_EQ(pending(), "0 volume");
@@ -157,8 +154,7 @@ TEST_F(MainWindow, SliderKeysPostThroughTheSlidersOwnNotifications)
     EXPECT_EQ(windowText(item(IDC_VOLUME_LABEL)), "0"); // the position slider leaves the label alone
 }
 
-TEST_F(MainWindow, PositionSliderPostsItsPositionAndALaterPostReplacesIt)
-{
+TEST_F(MainWindow, PositionSliderPostsItsPositionAndALaterPostReplacesIt) {
     SendMessageA(item(IDC_POSITION), TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
     scroll(IDC_POSITION, 37);
     EXPECT_EQ(pending(), "37 position");
@@ -167,20 +163,19 @@ TEST_F(MainWindow, PositionSliderPostsItsPositionAndALaterPostReplacesIt)
     EXPECT_EQ(windowText(item(IDC_VOLUME_LABEL)), "200");
 }
 
-TEST_F(MainWindow, ScrollFromAnyOtherWindowPostsNothing)
-{
+TEST_F(MainWindow, ScrollFromAnyOtherWindowPostsNothing) {
     SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 5), (LPARAM)item(IDC_PLAYLIST));
     SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 5), 0);
     EXPECT_EQ(pending(), "(nothing pending)");
 }
 
-TEST_F(MainWindow, EachCheckBoxClickTogglesItsFlag)
-{
+TEST_F(MainWindow, EachCheckBoxClickTogglesItsFlag) {
     const struct {
         int id;
         Flag &flag;
         unsigned char start;
-    } boxes[] = {{IDC_SHORTCUTS_DISABLED, shortcutsOn, 1}, {IDC_REPEAT, repeatOn, 0}, {IDC_SHUFFLE, shuffleOn, 0}};
+    } boxes[] = {
+        {IDC_SHORTCUTS_DISABLED, shortcutsOn, 1}, {IDC_REPEAT, repeatOn, 0}, {IDC_SHUFFLE, shuffleOn, 0}};
     for (const auto &box : boxes) {
         SCOPED_TRACE(box.id);
         const unsigned char toggled = 1 - box.start;
@@ -198,8 +193,7 @@ TEST_F(MainWindow, EachCheckBoxClickTogglesItsFlag)
 }
 
 // Exit, Escape and the close box end the modal dialog with 0.
-TEST(MainWindowModal, ExitEscapeAndCloseBoxEndTheDialog)
-{
+TEST(MainWindowModal, ExitEscapeAndCloseBoxEndTheDialog) {
     InitCommonControls();
     const std::function<void(HWND)> ways[] = {
         [](HWND dialog) { click(dialog, IDC_EXIT); },

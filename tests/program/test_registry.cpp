@@ -16,27 +16,26 @@ struct Value {
     DWORD size;       // bytes stored, terminating zero included
 };
 
-Value readValue(HKEY root, const char *key, const char *name)
-{
+Value readValue(HKEY root, const char *key, const char *name) {
     char data[2048] = {};
     DWORD type = 0, size = sizeof data;
     LONG status = RegGetValueA(root, key, name, RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size);
     return {status == ERROR_SUCCESS, type, data, size};
 }
 
-void setFile(const char *text)
-{
+void setFile(const char *text) {
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Velmo Player", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Velmo Player", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    if (text) RegSetValueExA(key, "File", 0, REG_SZ, (const BYTE *)text, DWORD(strlen(text) + 1));
-    else RegDeleteValueA(key, "File");
+    if (text)
+        RegSetValueExA(key, "File", 0, REG_SZ, (const BYTE *)text, DWORD(strlen(text) + 1));
+    else
+        RegDeleteValueA(key, "File");
     RegCloseKey(key);
 }
 
-TEST(Registry, SettingsValueFileBecomesExeWhenAbsent)
-{
+TEST(Registry, SettingsValueFileBecomesExeWhenAbsent) {
     setFile(nullptr);
     MessageBoxWatcher watcher;
     ensureSettingsKey();
@@ -48,8 +47,7 @@ TEST(Registry, SettingsValueFileBecomesExeWhenAbsent)
     EXPECT_TRUE(watcher.boxes().empty());
 }
 
-TEST(Registry, SettingsValueFileKeepsAnyTextItAlreadyHolds)
-{
+TEST(Registry, SettingsValueFileKeepsAnyTextItAlreadyHolds) {
     for (const char *text : {"something else entirely", ""}) {
         setFile(text);
         ensureSettingsKey();
@@ -57,8 +55,7 @@ TEST(Registry, SettingsValueFileKeepsAnyTextItAlreadyHolds)
     }
 }
 
-TEST(Registry, ListFilesOpenWithTheProgramQuotedAndTheirPathQuoted)
-{
+TEST(Registry, ListFilesOpenWithTheProgramQuotedAndTheirPathQuoted) {
     MessageBoxWatcher watcher;
     registerListFileType();
     char modulePath[textSize];
@@ -78,32 +75,32 @@ TEST(Registry, ListFilesOpenWithTheProgramQuotedAndTheirPathQuoted)
     EXPECT_TRUE(watcher.boxes().empty());
 }
 
-TEST(Registry, OpenCommandIsRewrittenAtEveryStart)
-{
+TEST(Registry, OpenCommandIsRewrittenAtEveryStart) {
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Player_Appl\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Player_Appl\\shell\\open\\command", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, nullptr, 0, REG_SZ, (const BYTE *)"C:\\old\\place.exe %1", 20);
     RegCloseKey(key);
     registerListFileType();
-    EXPECT_NE(readValue(HKEY_CLASSES_ROOT, "Player_Appl\\shell\\open\\command", nullptr).data.find("\" \"%1\""),
-              std::string::npos);
+    EXPECT_NE(
+        readValue(HKEY_CLASSES_ROOT, "Player_Appl\\shell\\open\\command", nullptr).data.find("\" \"%1\""),
+        std::string::npos);
 }
 
 // A root under which no key can be created or opened: HKEY_LOCAL_MACHINE, or HKEY_CLASSES_ROOT,
 // is mapped for this process onto a key that is then deleted.
 class RegistryFailure : public ::testing::Test {
-protected:
-    bool mapOntoDeletedKey(HKEY root)
-    {
+  protected:
+    bool mapOntoDeletedKey(HKEY root) {
         HKEY doomed;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmo Tests\\Deleted", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &doomed, nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmo Tests\\Deleted", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &doomed, nullptr) != ERROR_SUCCESS)
             return false;
         bool mapped = RegOverridePredefKey(root, doomed) == ERROR_SUCCESS;
         RegCloseKey(doomed);
-        if (!mapped) return false;
+        if (!mapped)
+            return false;
         overridden = root;
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Velmo Tests");
         HKEY probe = nullptr;
@@ -114,17 +111,17 @@ protected:
         }
         return true;
     }
-    void TearDown() override
-    {
-        if (overridden) RegOverridePredefKey(overridden, nullptr);
+    void TearDown() override {
+        if (overridden)
+            RegOverridePredefKey(overridden, nullptr);
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Velmo Tests");
     }
     HKEY overridden = nullptr;
 };
 
-TEST_F(RegistryFailure, SettingsKeyThatCannotBeOpenedShowsErrorOpeningRegistry)
-{
-    if (!mapOntoDeletedKey(HKEY_LOCAL_MACHINE)) GTEST_SKIP() << "this Wine cannot make key creation fail";
+TEST_F(RegistryFailure, SettingsKeyThatCannotBeOpenedShowsErrorOpeningRegistry) {
+    if (!mapOntoDeletedKey(HKEY_LOCAL_MACHINE))
+        GTEST_SKIP() << "this Wine cannot make key creation fail";
     MessageBoxWatcher watcher;
     ensureSettingsKey();
     std::vector<SeenBox> boxes = watcher.boxes();
@@ -134,9 +131,9 @@ TEST_F(RegistryFailure, SettingsKeyThatCannotBeOpenedShowsErrorOpeningRegistry)
     EXPECT_EQ(boxes[0].icon, "error");
 }
 
-TEST_F(RegistryFailure, ListKeyThatCannotBeOpenedShowsErrorSettingPlaylistOpener)
-{
-    if (!mapOntoDeletedKey(HKEY_CLASSES_ROOT)) GTEST_SKIP() << "this Wine cannot make key creation fail";
+TEST_F(RegistryFailure, ListKeyThatCannotBeOpenedShowsErrorSettingPlaylistOpener) {
+    if (!mapOntoDeletedKey(HKEY_CLASSES_ROOT))
+        GTEST_SKIP() << "this Wine cannot make key creation fail";
     MessageBoxWatcher watcher;
     registerListFileType();
     std::vector<SeenBox> boxes = watcher.boxes();

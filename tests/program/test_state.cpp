@@ -21,12 +21,12 @@ struct Snapshot {
     bool handlesNull, textsEmpty, nameProbeClosed;
 };
 
-Snapshot takeSnapshot()
-{
+Snapshot takeSnapshot() {
     Snapshot s{};
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(playlist);
-    for (size_t i = 0; i < sizeof playlist; ++i) s.nonZeroBytesInPlaylist += bytes[i] != 0;
-    const unsigned char flags[] = {hasStartupList, isPlaying, repeatOn, shuffleOn, shortcutsOn,
+    for (size_t i = 0; i < sizeof playlist; ++i)
+        s.nonZeroBytesInPlaylist += bytes[i] != 0;
+    const unsigned char flags[] = {hasStartupList, isPlaying,     repeatOn,   shuffleOn,      shortcutsOn,
                                    isPaused,       stopRequested, searchOpen, commandPending, 0};
     memcpy(s.flags, flags, sizeof flags);
     s.channel = channel;
@@ -38,13 +38,13 @@ Snapshot takeSnapshot()
 }
 const Snapshot atStart = takeSnapshot();
 
-TEST(SharedState, EverythingStartsZeroUntilStartUpGivesTheStartValues)
-{
+TEST(SharedState, EverythingStartsZeroUntilStartUpGivesTheStartValues) {
     EXPECT_EQ(sizeof playlist / sizeof playlist[0], 9999u);
     EXPECT_EQ(sizeof playlist[0].displayName, 1024u);
     EXPECT_EQ(sizeof playlist[0].path, 1024u);
     EXPECT_EQ(atStart.nonZeroBytesInPlaylist, 0);
-    for (unsigned char flag : atStart.flags) EXPECT_EQ(flag, 0);
+    for (unsigned char flag : atStart.flags)
+        EXPECT_EQ(flag, 0);
     EXPECT_EQ(atStart.channel, 0);
     EXPECT_EQ(atStart.currentIndex, 0);
     EXPECT_TRUE(atStart.handlesNull);
@@ -63,18 +63,17 @@ TEST(SharedState, EverythingStartsZeroUntilStartUpGivesTheStartValues)
 }
 
 class Mailbox : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { drain(); }
     void TearDown() override { drain(); }
-    static void drain()
-    {
+    static void drain() {
         char text[textSize];
-        if (unsigned ticket = peekCommand(text, sizeof text)) clearCommand(ticket, true);
+        if (unsigned ticket = peekCommand(text, sizeof text))
+            clearCommand(ticket, true);
     }
 };
 
-TEST_F(Mailbox, LaterPostReplacesACommandNotYetTaken)
-{
+TEST_F(Mailbox, LaterPostReplacesACommandNotYetTaken) {
     char text[textSize];
     EXPECT_EQ(peekCommand(text, sizeof text), 0u);
     postCommand("pausesong");
@@ -89,8 +88,7 @@ TEST_F(Mailbox, LaterPostReplacesACommandNotYetTaken)
     EXPECT_EQ(peekCommand(text, sizeof text), 0u);
 }
 
-TEST_F(Mailbox, CommandLooksAtStayPendingUntilCleared)
-{
+TEST_F(Mailbox, CommandLooksAtStayPendingUntilCleared) {
     char text[textSize];
     postCommand("PauseSong");
     unsigned first = peekCommand(text, sizeof text);
@@ -99,11 +97,11 @@ TEST_F(Mailbox, CommandLooksAtStayPendingUntilCleared)
     EXPECT_STREQ(text, "PauseSong");
     clearCommand(again, true);
     EXPECT_EQ(commandPending.load(), 0);
-    for (char c : commandText) ASSERT_EQ(c, 0);
+    for (char c : commandText)
+        ASSERT_EQ(c, 0);
 }
 
-TEST_F(Mailbox, PostArrivingBetweenLookAndClearStaysPending)
-{
+TEST_F(Mailbox, PostArrivingBetweenLookAndClearStaysPending) {
     char text[textSize];
     postCommand("128 volume");
     unsigned ticket = peekCommand(text, sizeof text);
@@ -114,8 +112,7 @@ TEST_F(Mailbox, PostArrivingBetweenLookAndClearStaysPending)
     EXPECT_STREQ(text, "stopandexit");
 }
 
-TEST_F(Mailbox, OverlongTextIsCutAndSmallReadersGetAZeroTerminatedPart)
-{
+TEST_F(Mailbox, OverlongTextIsCutAndSmallReadersGetAZeroTerminatedPart) {
     std::string longText(5000, 'x');
     postCommand(longText.c_str());
     char text[textSize];
@@ -127,12 +124,12 @@ TEST_F(Mailbox, OverlongTextIsCutAndSmallReadersGetAZeroTerminatedPart)
 }
 
 // A reader never sees a text that is partly one post and partly another.
-TEST_F(Mailbox, ReaderNeverSeesAMixOfTwoPosts)
-{
+TEST_F(Mailbox, ReaderNeverSeesAMixOfTwoPosts) {
     const std::string a(1000, 'a'), b(600, 'b');
     std::atomic<bool> done{false};
     std::thread poster([&] {
-        for (int i = 0; i < 20000; ++i) postCommand((i % 2 ? a : b).c_str());
+        for (int i = 0; i < 20000; ++i)
+            postCommand((i % 2 ? a : b).c_str());
         done = true;
     });
     char text[textSize];
@@ -147,8 +144,7 @@ TEST_F(Mailbox, ReaderNeverSeesAMixOfTwoPosts)
     poster.join();
 }
 
-TEST(MfcFile, FileNameIsTheTextAfterTheLastSeparator)
-{
+TEST(MfcFile, FileNameIsTheTextAfterTheLastSeparator) {
     const struct {
         const char *path, *name;
     } table[] = {{"C:\\music\\song one.mp3", "song one.mp3"},
@@ -166,8 +162,7 @@ TEST(MfcFile, FileNameIsTheTextAfterTheLastSeparator)
     }
 }
 
-TEST(MfcFile, OpensAnExistingFileForReading)
-{
+TEST(MfcFile, OpensAnExistingFileForReading) {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     CFile file;
@@ -175,14 +170,14 @@ TEST(MfcFile, OpensAnExistingFileForReading)
     EXPECT_STREQ(file.GetFileName(), "program_tests.exe");
 }
 
-TEST(MfcFileFind, WalksAFolderWithPathsAndDirectories)
-{
+TEST(MfcFileFind, WalksAFolderWithPathsAndDirectories) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     std::string root = std::string(temp) + "velmo find";
     CreateDirectoryA(root.c_str(), nullptr);
     CreateDirectoryA((root + "\\sub").c_str(), nullptr);
-    CloseHandle(CreateFileA((root + "\\a.mp3").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    CloseHandle(
+        CreateFileA((root + "\\a.mp3").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
 
     CFileFind finder;
     ASSERT_TRUE(finder.FindFile((root + "\\*.*").c_str()));
@@ -190,7 +185,8 @@ TEST(MfcFileFind, WalksAFolderWithPathsAndDirectories)
     BOOL more = TRUE;
     while (more) {
         more = finder.FindNextFile();
-        if (finder.IsDots()) ++dots;
+        if (finder.IsDots())
+            ++dots;
         else if (finder.IsDirectory()) {
             ++folders;
             EXPECT_EQ(std::string(finder.GetFilePath()), root + "\\sub");
@@ -211,22 +207,20 @@ TEST(MfcFileFind, WalksAFolderWithPathsAndDirectories)
     RemoveDirectoryA(root.c_str());
 }
 
-UINT __cdecl recordParameter(LPVOID param)
-{
+UINT __cdecl recordParameter(LPVOID param) {
     static_cast<std::atomic<int> *>(param)->store(42);
     return 7;
 }
 
-TEST(MfcThread, RunsTheWorkerWithItsParameter)
-{
+TEST(MfcThread, RunsTheWorkerWithItsParameter) {
     std::atomic<int> seen{0};
     CWinThread *thread = AfxBeginThread(recordParameter, &seen, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(seen.load(), 0);
     HANDLE handle;
     // Our own handle, since the thread object goes away with the thread.
-    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &handle, 0, FALSE,
-                                DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &handle, 0,
+                                FALSE, DUPLICATE_SAME_ACCESS));
     ResumeThread(thread->m_hThread);
     thread = nullptr;
     WaitForSingleObject(handle, INFINITE);

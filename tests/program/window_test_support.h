@@ -23,7 +23,7 @@ struct SeenBox {
 // Finds message boxes of one process (dialogs of class #32770 without a control 1000, which all
 // of the program's own dialogs have), records them and presses their OK button.
 class MessageBoxWatcher {
-public:
+  public:
     explicit MessageBoxWatcher(DWORD processId = GetCurrentProcessId());
     ~MessageBoxWatcher();
     std::vector<SeenBox> boxes();
@@ -31,7 +31,7 @@ public:
     void waitForCount(size_t n); // until n boxes have been seen and pressed
     void clear();
 
-private:
+  private:
     void run();
     DWORD processId;
     std::atomic<bool> stopping{false};
@@ -51,7 +51,7 @@ INT_PTR runModal(int id, DLGPROC proc, const char *caption, const std::function<
 std::vector<std::string> listRows(HWND list);
 std::string windowText(HWND window);
 void selectAndDoubleClick(HWND dialog, int listId, int row); // LB_SETCURSEL, then LBN_DBLCLK
-void click(HWND dialog, int id);                              // BM_CLICK: a real BN_CLICKED
+void click(HWND dialog, int id);                             // BM_CLICK: a real BN_CLICKED
 void pressEscape(HWND dialog); // posts the key to a control; the dialog manager makes it IDCANCEL
 
 #endif
