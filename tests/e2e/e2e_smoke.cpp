@@ -25,15 +25,16 @@ std::string binFolder() {
 
 class VelmoProcess : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string exe = binFolder() + "\\velmo.exe";
-        std::string line = "\"" + exe + "\"";
+    // Starts velmo.exe with the given text after its quoted path.
+    void start(const std::string &arguments = "") {
+        std::string line = "\"" + exe + "\"" + arguments;
         STARTUPINFOA startup = {sizeof startup};
         ASSERT_TRUE(CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
                                    binFolder().c_str(), &startup, &process))
             << "cannot start " << exe;
         watcher.reset(new MessageBoxWatcher(process.dwProcessId));
     }
+    void SetUp() override { exe = binFolder() + "\\velmo.exe"; }
     void TearDown() override {
         watcher.reset();
         if (!process.hProcess)
@@ -73,37 +74,60 @@ class VelmoProcess : public ::testing::Test {
     }
     HWND window(const char *caption) { return findProcessWindow(process.dwProcessId, "#32770", caption); }
 
+    // Chooses Direct Sound and its first driver, then waits for the main window.
+    HWND chooseDriver(size_t boxesBefore) {
+        HWND chooser = nullptr, main = nullptr;
+        if (!waitFor("the driver chooser", [&] { return (chooser = window("Driver Seletcion")) != nullptr; }))
+            return nullptr;
+        HWND types = GetDlgItem(chooser, IDC_OUTPUT_TYPES), drivers = GetDlgItem(chooser, IDC_DRIVERS);
+        EXPECT_EQ(rows(types),
+                  (std::vector<std::string>{"Direct Sound", "ASIO", "Windows Multimedia Waveout"}));
+        // Under Wine with the ALSA file sink, Direct Sound lists at least the primary driver.
+        SendMessageA(types, LB_SETCURSEL, 0, 0);
+        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDC_OUTPUT_TYPES, LBN_DBLCLK), (LPARAM)types);
+        if (!waitFor("the driver list", [&] { return SendMessageA(drivers, LB_GETCOUNT, 0, 0) > 0; }))
+            return nullptr;
+        printf("[ e2e ] Direct Sound drivers:");
+        for (const std::string &name : rows(drivers))
+            printf(" \"%s\"", name.c_str());
+        printf("\n");
+        SendMessageA(drivers, LB_SETCURSEL, 0, 0);
+        PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDC_DRIVERS, LBN_DBLCLK), (LPARAM)drivers);
+        if (!waitFor("the chooser's message", [&] { return watcher->count() > boxesBefore; }))
+            return nullptr;
+        SeenBox box = watcher->boxes()[boxesBefore];
+        EXPECT_EQ(box.text, "The Initialization of the sound was succesfully completed");
+        EXPECT_EQ(box.caption, "Velmo");
+        if (!waitFor("the main window", [&] { return (main = window("Velmo Amp")) != nullptr; }))
+            return nullptr;
+        EXPECT_EQ(window("Driver Seletcion"), nullptr);
+        return main;
+    }
+    void closeAndExpectExitZero(HWND main) {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0) << "velmo.exe did not end";
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        EXPECT_EQ(code, 0u);
+    }
+
+    std::string exe;
     PROCESS_INFORMATION process = {};
     std::unique_ptr<MessageBoxWatcher> watcher;
 };
 
+std::string registryText(HKEY root, const char *key) {
+    char data[2048] = {};
+    DWORD size = sizeof data;
+    if (RegGetValueA(root, key, nullptr, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+        return "(absent)";
+    return data;
+}
+
 TEST_F(VelmoProcess, ChooseDriverOpenMainWindowAndExitWithZero) {
-    HWND chooser = nullptr;
-    ASSERT_TRUE(
-        waitFor("the driver chooser", [&] { return (chooser = window("Driver Seletcion")) != nullptr; }));
-    HWND types = GetDlgItem(chooser, IDC_OUTPUT_TYPES), drivers = GetDlgItem(chooser, IDC_DRIVERS);
-    EXPECT_EQ(rows(types), (std::vector<std::string>{"Direct Sound", "ASIO", "Windows Multimedia Waveout"}));
-
-    // Direct Sound: under Wine with the ALSA file sink it lists at least the primary driver.
-    SendMessageA(types, LB_SETCURSEL, 0, 0);
-    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDC_OUTPUT_TYPES, LBN_DBLCLK), (LPARAM)types);
-    ASSERT_TRUE(waitFor("the driver list", [&] { return SendMessageA(drivers, LB_GETCOUNT, 0, 0) > 0; }));
-    std::vector<std::string> names = rows(drivers);
-    printf("[ e2e ] Direct Sound drivers:");
-    for (const std::string &name : names)
-        printf(" \"%s\"", name.c_str());
-    printf("\n");
-
-    SendMessageA(drivers, LB_SETCURSEL, 0, 0);
-    PostMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDC_DRIVERS, LBN_DBLCLK), (LPARAM)drivers);
-    ASSERT_TRUE(waitFor("the chooser's message", [&] { return watcher->count() >= 1; }));
-    SeenBox box = watcher->boxes()[0];
-    EXPECT_EQ(box.text, "The Initialization of the sound was succesfully completed");
-    EXPECT_EQ(box.caption, "Velmo");
-
-    HWND main = nullptr;
-    ASSERT_TRUE(waitFor("the main window", [&] { return (main = window("Velmo Amp")) != nullptr; }));
-    EXPECT_EQ(window("Driver Seletcion"), nullptr);
+    start();
+    HWND main = chooseDriver(0);
+    ASSERT_NE(main, nullptr);
     RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     SendMessageA(main, WM_NULL, 0, 0); // the window has handled what was queued before
     std::string shot = binFolder() + "\\..\\e2e-velmo-main-window.bmp";
@@ -112,11 +136,25 @@ TEST_F(VelmoProcess, ChooseDriverOpenMainWindowAndExitWithZero) {
     EXPECT_GT(colours, 2u) << "the main window's area looks blank";
     EXPECT_EQ(watcher->count(), 1u) << "no other message box";
 
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0) << "velmo.exe did not end";
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 0u);
+    // Start-up registered the program as the opener of ".lst" files, both parts quoted.
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, ".lst"), "Player_Appl");
+    EXPECT_EQ(registryText(HKEY_CLASSES_ROOT, "Player_Appl\\shell\\open\\command"), "\"" + exe + "\" \"%1\"");
+    closeAndExpectExitZero(main);
+}
+
+TEST_F(VelmoProcess, MissingPlaylistOnTheCommandLineShowsInvalidFileThenStartsNormally) {
+    start(" \"" + binFolder() + "\\no such list.lst\"");
+    ASSERT_TRUE(waitFor("the message", [&] { return watcher->count() >= 1; }));
+    SeenBox box = watcher->boxes()[0];
+    EXPECT_EQ(box.text, "Invalid File");
+    EXPECT_EQ(box.caption, "VELMO");
+    // The kind of icon is told in-process only (system icon handles are per process): here, that
+    // there is one.
+    EXPECT_NE(box.icon, "none");
+    HWND main = chooseDriver(1);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(SendMessageA(GetDlgItem(main, IDC_PLAYLIST), LB_GETCOUNT, 0, 0), 0);
+    closeAndExpectExitZero(main);
 }
 
 } // namespace

@@ -163,6 +163,42 @@ TEST_F(DriverChooser, OkCancelEscapeAndCloseBoxKeepItOpenWhileADriverIsUntried) 
     EXPECT_EQ(boxes[6].text, successText);
 }
 
+TEST_F(DriverChooser, DoubleClickWithNoTypeSelectedWarnsAndListsTheCurrentTypeAllTheSame) {
+    std::vector<std::string> rows;
+    run([&](HWND dialog) {
+        selectAndDoubleClick(dialog, IDC_OUTPUT_TYPES, 1);  // ASIO
+        selectAndDoubleClick(dialog, IDC_OUTPUT_TYPES, -1); // no selection
+        rows = drivers(dialog);
+        selectAndDoubleClick(dialog, IDC_DRIVERS, 0);
+    });
+    EXPECT_EQ(rows, (std::vector<std::string>{"ASIO one", "ASIO two", "ASIO three"}));
+    EXPECT_EQ(countOf(fake::calls(), "SetOutput(7)"), 1u);
+    std::vector<SeenBox> boxes = watcher.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "You have to select one of the three drivers");
+    EXPECT_EQ(boxes[0].caption, "Velmo");
+    EXPECT_EQ(boxes[0].icon, "none");
+    EXPECT_EQ(boxes[1].text, successText);
+}
+
+TEST_F(DriverChooser, SingleClicksAndOtherNotificationsDoNothing) {
+    size_t callsBefore = 0, callsAfter = 0;
+    run([&](HWND dialog) {
+        selectAndDoubleClick(dialog, IDC_OUTPUT_TYPES, 0);
+        callsBefore = fake::calls().size();
+        HWND list = GetDlgItem(dialog, IDC_DRIVERS);
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DRIVERS, LBN_SELCHANGE), (LPARAM)list);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_OUTPUT_TYPES, LBN_SELCHANGE),
+                     (LPARAM)GetDlgItem(dialog, IDC_OUTPUT_TYPES));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DRIVER_OK, BN_SETFOCUS), 0);
+        callsAfter = fake::calls().size();
+        selectAndDoubleClick(dialog, IDC_DRIVERS, 1);
+    });
+    EXPECT_EQ(callsAfter, callsBefore);
+    EXPECT_EQ(watcher.count(), 1u); // only the success message
+}
+
 TEST_F(DriverChooser, TypeWithoutDriversLeavesTheDriverListEmpty) {
     fake::setDrivers(FSOUND_OUTPUT_ASIO, {});
     std::vector<std::string> asioRows{"not read"};
