@@ -1,4 +1,5 @@
 // sources: ../src/core/commandline.cpp
+// seeds: *.lst
 // libFuzzer harness for the command-line rule: any text, a small output buffer and a fake file
 // test; traps when the rule writes past the buffer or returns a path it was not allowed to return.
 #include <stdint.h>
