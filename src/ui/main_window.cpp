@@ -22,8 +22,8 @@ void startDialog(HWND dialog) {
     playlistBox = GetDlgItem(dialog, IDC_PLAYLIST);
     DragAcceptFiles(GetDlgItem(dialog, IDC_PLAYLIST), TRUE);
     DragAcceptFiles(dialog, TRUE);
-    // The shortcut thread and the start-up playlist load join here with the shortcuts and the
-    // playlist files, which are built after the main window.
+    // Still to come here, with the code they run: starting the shortcut thread and loading the
+    // playlist file named on the command line.
 }
 
 // Every notification of a slider posts its position; a command still pending is replaced.
@@ -43,6 +43,7 @@ void sliderRequest(HWND dialog, HWND slider) {
 }
 
 // Buttons and check boxes act on BN_CLICKED only: the whole wParam is compared with the id.
+// Transport, playlist and Search commands are added with the code that carries them out.
 void onCommand(HWND dialog, WPARAM wParam) {
     switch (wParam) {
     case IDC_EXIT:
