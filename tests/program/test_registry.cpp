@@ -1,4 +1,6 @@
-// The registry entries written at start, read back from Wine's real registry.
+// The registry entries written at start, read back from Wine's registry. Each test process maps
+// HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT onto keys of its own, so that test programs running side
+// by side do not see each other's writes; the e2e run reads back what velmo.exe itself wrote.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +37,47 @@ void setFile(const char *text) {
     RegCloseKey(key);
 }
 
-TEST(Registry, SettingsValueFileBecomesExeWhenAbsent) {
+// A private place under HKEY_CURRENT_USER for this process's keys.
+std::string privateRoot() {
+    return "Software\\Velmo Tests\\" + std::to_string(GetCurrentProcessId());
+}
+
+class Registry : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        map(HKEY_LOCAL_MACHINE, "machine");
+        map(HKEY_CLASSES_ROOT, "classes");
+    }
+    void TearDown() override {
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+        RegDeleteTreeA(HKEY_CURRENT_USER, privateRoot().c_str());
+    }
+    static void map(HKEY root, const char *name) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (privateRoot() + "\\" + name).c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegOverridePredefKey(root, key), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+};
+
+TEST_F(Registry, SettingsKeyAndValueFileAreCreatedWhenAbsent) {
+    HKEY probe;
+    ASSERT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Velmo Player", 0, KEY_READ, &probe),
+              ERROR_SUCCESS);
+    MessageBoxWatcher watcher;
+    ensureSettingsKey();
+    Value file = readValue(HKEY_LOCAL_MACHINE, "Software\\Velmo Player", "File");
+    ASSERT_TRUE(file.present);
+    EXPECT_EQ(file.type, DWORD(REG_SZ));
+    EXPECT_EQ(file.data, "exe");
+    EXPECT_EQ(file.size, 4u);
+    EXPECT_TRUE(watcher.boxes().empty());
+}
+
+TEST_F(Registry, SettingsValueFileBecomesExeWhenAbsent) {
     setFile(nullptr);
     MessageBoxWatcher watcher;
     ensureSettingsKey();
@@ -47,7 +89,7 @@ TEST(Registry, SettingsValueFileBecomesExeWhenAbsent) {
     EXPECT_TRUE(watcher.boxes().empty());
 }
 
-TEST(Registry, SettingsValueFileKeepsAnyTextItAlreadyHolds) {
+TEST_F(Registry, SettingsValueFileKeepsAnyTextItAlreadyHolds) {
     for (const char *text : {"something else entirely", ""}) {
         setFile(text);
         ensureSettingsKey();
@@ -55,7 +97,7 @@ TEST(Registry, SettingsValueFileKeepsAnyTextItAlreadyHolds) {
     }
 }
 
-TEST(Registry, ListFilesOpenWithTheProgramQuotedAndTheirPathQuoted) {
+TEST_F(Registry, ListFilesOpenWithTheProgramQuotedAndTheirPathQuoted) {
     MessageBoxWatcher watcher;
     registerListFileType();
     char modulePath[textSize];
@@ -75,7 +117,7 @@ TEST(Registry, ListFilesOpenWithTheProgramQuotedAndTheirPathQuoted) {
     EXPECT_TRUE(watcher.boxes().empty());
 }
 
-TEST(Registry, OpenCommandIsRewrittenAtEveryStart) {
+TEST_F(Registry, OpenCommandIsRewrittenAtEveryStart) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Player_Appl\\shell\\open\\command", 0, nullptr, 0,
                               KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -94,7 +136,7 @@ class RegistryFailure : public ::testing::Test {
   protected:
     bool mapOntoDeletedKey(HKEY root) {
         HKEY doomed;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmo Tests\\Deleted", 0, nullptr, 0,
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, (privateRoot() + "\\deleted").c_str(), 0, nullptr, 0,
                             KEY_ALL_ACCESS, nullptr, &doomed, nullptr) != ERROR_SUCCESS)
             return false;
         bool mapped = RegOverridePredefKey(root, doomed) == ERROR_SUCCESS;
@@ -102,7 +144,7 @@ class RegistryFailure : public ::testing::Test {
         if (!mapped)
             return false;
         overridden = root;
-        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Velmo Tests");
+        RegDeleteTreeA(HKEY_CURRENT_USER, privateRoot().c_str());
         HKEY probe = nullptr;
         if (RegCreateKeyExA(root, "Velmo probe", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &probe, nullptr) ==
             ERROR_SUCCESS) {
@@ -114,7 +156,7 @@ class RegistryFailure : public ::testing::Test {
     void TearDown() override {
         if (overridden)
             RegOverridePredefKey(overridden, nullptr);
-        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Velmo Tests");
+        RegDeleteTreeA(HKEY_CURRENT_USER, privateRoot().c_str());
     }
     HKEY overridden = nullptr;
 };
