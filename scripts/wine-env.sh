@@ -34,11 +34,11 @@ fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   printf '[velmo] creating the Wine prefix (about 30 s, once per build tree)\n'
   mkdir -p "$WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1
+  wineboot -i </dev/null >/dev/null 2>&1 || true
 fi
 # A warm, persistent server; the first Wine process's system services must not inherit our pipes.
-wineserver -p </dev/null >/dev/null 2>&1
-wine cmd /c exit </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 wine_env_stop() {
   wineserver -k </dev/null >/dev/null 2>&1 || true   # the server of this tree's own prefix only
