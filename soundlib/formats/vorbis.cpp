@@ -1,9 +1,14 @@
 // Ogg Vorbis through vorbisfile on callbacks over the memory image. The length is exact
-// (ov_pcm_total) and seeks are sample-accurate (ov_pcm_seek). Streams of more than two
-// channels are mixed down to stereo.
+// (ov_pcm_total) and seeks are sample-accurate. Streams of more than two channels are mixed down
+// to stereo.
+// Seeks do not use ov_pcm_seek: in libvorbisfile 1.3.7 its page bisection can hand libogg a page
+// whose bytes it has since overwritten (damaged files; a heap overflow in ogg_stream_pagein).
+// Instead a page index made at open picks the page to start from, ov_raw_seek goes there (it
+// takes in each page as soon as it reads it) and decoding forward reaches the exact frame.
 #define OV_EXCLUDE_STATIC_CALLBACKS // the stdio callbacks are not used here
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats/codecs.h"
@@ -72,6 +77,14 @@ public:
     bool seek(int64_t frame) override;
 
 private:
+    struct PageMark {
+        int64_t offset;  // byte offset of the page in the image
+        int64_t granule; // its granule position: the frame its last finished packet ends at
+    };
+
+    void indexPages();
+    bool startBefore(int64_t frame, int64_t &position);
+    bool decodeTo(int64_t frame, int64_t position);
     void store(float **pcm, int streamChannels, long n, float *out);
 
     OggVorbis_File vf;
@@ -80,6 +93,7 @@ private:
     int64_t length = 0;
     int sourceChannels = 0; // channels of the stream before the downmix
     Downmix mix{};
+    std::vector<PageMark> pages; // pages of the first logical stream, granule positions rising
 };
 
 bool VorbisDecoder::open(const uint8_t *data, size_t size, int &error) {
@@ -103,7 +117,44 @@ bool VorbisDecoder::open(const uint8_t *data, size_t size, int &error) {
     mix = downmixFor(sourceChannels);
     ogg_int64_t total = ov_pcm_total(&vf, -1);
     length = total > 0 ? int64_t(total) : 0;
+    indexPages();
     return true;
+}
+
+// Walks every page of the image with libogg (which checks each page's length and CRC) and notes
+// where the pages of the first logical stream start and which granule position each one ends at.
+void VorbisDecoder::indexPages() {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_page page;
+    size_t fed = 0;
+    int64_t at = 0;
+    long serial = 0;
+    bool haveSerial = false;
+    for (;;) {
+        long r = ogg_sync_pageseek(&sync, &page);
+        if (r == 0) { // needs more bytes: hand it the next block of the image
+            size_t n = std::min<size_t>(65536, image.size - fed);
+            char *buf = n ? ogg_sync_buffer(&sync, long(n)) : nullptr;
+            if (!buf)
+                break;
+            std::memcpy(buf, image.data + fed, n);
+            ogg_sync_wrote(&sync, long(n));
+            fed += n;
+            continue;
+        }
+        if (r < 0) { // skipped bytes that are no page
+            at += -r;
+            continue;
+        }
+        if (!haveSerial) // the first page names the stream; vorbisfile plays it first
+            serial = ogg_page_serialno(&page), haveSerial = true;
+        int64_t granule = ogg_page_granulepos(&page);
+        if (ogg_page_serialno(&page) == serial && granule >= 0 && (pages.empty() || granule >= pages.back().granule))
+            pages.push_back({at, granule});
+        at += r;
+    }
+    ogg_sync_clear(&sync);
 }
 
 // Interleaves (and, for more than two channels, mixes down) n frames of planar samples.
@@ -153,12 +204,45 @@ size_t VorbisDecoder::read(float *out, size_t frames) {
     return got;
 }
 
+// Goes to a page that starts at or before `frame`: the last indexed page ending at or before it,
+// stepping back a page at a time if decoding would start after it, else the start of the image.
+bool VorbisDecoder::startBefore(int64_t frame, int64_t &position) {
+    auto after = std::upper_bound(pages.begin(), pages.end(), frame,
+                                  [](int64_t f, const PageMark &p) { return f < p.granule; });
+    ptrdiff_t page = (after - pages.begin()) - 1;
+    for (int tries = 0; tries < 8 && page >= 0; ++tries, --page) {
+        if (ov_raw_seek(&vf, long(pages[size_t(page)].offset)) != 0)
+            break;
+        position = ov_pcm_tell(&vf);
+        if (position >= 0 && position <= frame)
+            return true;
+    }
+    if (ov_raw_seek(&vf, 0) != 0)
+        return false;
+    position = ov_pcm_tell(&vf);
+    return position >= 0 && position <= frame;
+}
+
+// Decodes and drops what lies between `position` and `frame`.
+bool VorbisDecoder::decodeTo(int64_t frame, int64_t position) {
+    int holes = 0;
+    while (position < frame) {
+        float **pcm = nullptr;
+        int link = 0;
+        long n = ov_read_float(&vf, &pcm, int(std::min<int64_t>(frame - position, 4096)), &link);
+        if (n == OV_HOLE && ++holes <= 64)
+            continue;
+        if (n <= 0)
+            return n == 0; // the end came first: the next read gives nothing, as at the end
+        position += n;
+    }
+    return true;
+}
+
 bool VorbisDecoder::seek(int64_t frame) {
-    if (frame < 0)
-        frame = 0;
-    if (frame > length)
-        frame = length;
-    return ov_pcm_seek(&vf, frame) == 0;
+    frame = std::max<int64_t>(0, std::min(frame, length));
+    int64_t position = 0;
+    return startBefore(frame, position) && decodeTo(frame, position);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,10 +31,12 @@ std::string fixturePath(const std::string &name) {
     return (dir[0] == '/' ? "Z:" + dir : dir) + "/" + name; // Wine's Z: is the Unix root
 }
 
-std::vector<uint8_t> readFile(const std::string &name) {
-    std::ifstream in(fixturePath(name), std::ios::binary);
+std::vector<uint8_t> readPath(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+
+std::vector<uint8_t> readFile(const std::string &name) { return readPath(fixturePath(name)); }
 
 std::vector<Fixture> manifest() {
     std::vector<Fixture> list;
@@ -258,6 +261,41 @@ TEST(MpegVorbisRejects, UnknownDataIsFormatError) {
         EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_FILE_FORMAT);
     }
     EXPECT_FALSE(soundlib::probeMpeg(noise.data(), noise.size()));
+}
+
+// Inputs that once made a decoder fault under the fuzzer (fuzz/regressions/<harness>/): each opens
+// or fails with 10 or 11, survives seeks all over and decodes to its end, here and in the library.
+TEST(MpegVorbisRegressions, EarlierFuzzFindingsEndCleanly) {
+    std::string root = VELMO_REGRESSIONS;
+    root = root[0] == '/' ? "Z:" + root : root;
+    int seen = 0;
+    ASSERT_TRUE(fsoundInitOnce());
+    for (const char *harness : {"fuzz_mpeg", "fuzz_vorbis"}) {
+        std::error_code ec;
+        for (const auto &entry : std::filesystem::directory_iterator(root + "/" + harness, ec)) {
+            std::vector<uint8_t> image = readPath(entry.path().string());
+            std::string kind = std::string(harness) == "fuzz_vorbis" ? "x.ogg" : "x.mp3";
+            ++seen;
+            int error = 0;
+            auto d = openDirect(kind, image, FSOUND_MPEGACCURATE, error);
+            if (!d) {
+                EXPECT_TRUE(error == FMOD_ERR_FILE_FORMAT || error == FMOD_ERR_FILE_BAD) << entry.path();
+                continue;
+            }
+            const int64_t bound = int64_t(image.size()) * 4096 + 100000;
+            for (int64_t to : {d->lengthFrames() / 2, int64_t(0), d->lengthFrames() - 1, int64_t(1), d->lengthFrames()}) {
+                bool bounded = true;
+                if (d->seek(to))
+                    decodeAll(*d, 1777, bound, &bounded);
+                EXPECT_TRUE(bounded) << entry.path() << " after a seek to " << to;
+            }
+            FSOUND_STREAM *s = FSOUND_Stream_Open(reinterpret_cast<const char *>(image.data()), openMode, 0,
+                                                  int(image.size()));
+            if (s)
+                EXPECT_TRUE(FSOUND_Stream_Close(s));
+        }
+    }
+    EXPECT_GT(seen, 0) << "no cases in " << root;
 }
 
 // An empty image and a one-byte image: no decoder, no crash.
