@@ -13,9 +13,12 @@ namespace soundlib {
 bool probeWave(const uint8_t *data, size_t size) { return isRiffWave(data, size); }
 
 // The coding of uncompressed samples; the container size is what counts (24 valid bits in
-// 32-bit containers read as 32-bit).
+// 32-bit containers read as 32-bit), taken from the block size where that is consistent.
 static bool pcmCoding(const WaveFormat &f, SampleCoding &c) {
-    const unsigned bytes = (f.bitsPerSample + 7u) / 8u;
+    unsigned bytes = (f.bitsPerSample + 7u) / 8u;
+    const unsigned perChannel = f.channels ? f.blockAlign / f.channels : 0;
+    if (bytes && f.channels && f.blockAlign % f.channels == 0 && perChannel > bytes && perChannel <= 4)
+        bytes = perChannel;
     if (f.tag == WaveTagPcm) {
         static const SampleCoding byBytes[] = {SampleCoding::U8, SampleCoding::S16LE, SampleCoding::S24LE,
                                                SampleCoding::S32LE};
