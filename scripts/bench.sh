@@ -35,7 +35,7 @@ native() {
   local times=() start end i
   for i in $(seq "$runs"); do
     start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
+    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
   done
   printf '%s\n' "${times[@]}" | sort -g | sed -n "$(( (runs + 1) / 2 ))p"
 }
@@ -49,8 +49,8 @@ row() { # row LABEL FILE NATIVE-COMMAND...
   local label=$1 file=$2; shift 2
   read -r _ t audio < <(ours decode "$runs" "$file")
   local n; n=$(native "$@" "$file")
-  printf '%-24s %10.3f %8.0fx %11.3f %9.0fx %10.2f\n' "$label" "$t" "$(echo "$audio / $t" | bc -l)" \
-    "$n" "$(echo "$audio / $n" | bc -l)" "$(echo "$t / $n" | bc -l)"
+  awk -v l="$label" -v t="$t" -v a="$audio" -v n="$n" \
+    'BEGIN { printf "%-24s %10.3f %8.0fx %11.3f %9.0fx %10.2f\n", l, t, a / t, n, a / n, t / n }'
 }
 row "MP3 128 kbps, 10 min" "$media/10min.mp3" mpg123 -q -t
 row "Vorbis q5, 10 min" "$media/10min.ogg" oggdec -Q -o /dev/null
