@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 // In mfplat's import library but missing from mingw's headers.
 extern "C" HRESULT WINAPI MFCreateMFByteStreamOnStream(IStream *stream, IMFByteStream **byteStream);
@@ -122,7 +124,8 @@ public:
         release(stream_);
     }
 
-    bool open(const uint8_t *data, size_t size, Container c);
+    // Takes `stream`, a copy of the image, then makes the reader and decodes the first packets.
+    bool open(IStream *stream, Container c);
     int64_t lengthFrames() const override { return length_; }
     size_t read(float *out, size_t frames) override;
     bool seek(int64_t frame) override;
@@ -204,9 +207,10 @@ bool MediaFoundationDecoder::choosePcmOutput() {
     return true;
 }
 
-bool MediaFoundationDecoder::open(const uint8_t *data, size_t size, Container c) {
+bool MediaFoundationDecoder::open(IStream *stream, Container c) {
+    enterCom();
     container_ = c;
-    stream_ = SHCreateMemStream(data, UINT(size)); // copies the image
+    stream_ = stream;
     if (!stream_ || !createReader() || !choosePcmOutput())
         return false;
     PROPVARIANT v;
@@ -397,6 +401,38 @@ bool platformDecodesWma() {
     return count > 0;
 }
 
+// Under Wine the source resolver now and then never returns on a damaged image. The open runs on
+// a thread of its own; past the deadline it is abandoned (the thread frees what it made if it ever
+// ends) and the open fails, so that the caller is not held for good.
+struct PendingOpen {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false, abandoned = false, ok = false;
+    std::unique_ptr<MediaFoundationDecoder> decoder = std::make_unique<MediaFoundationDecoder>();
+};
+
+std::unique_ptr<Decoder> openWithDeadline(IStream *stream, Container c, bool &timedOut) {
+    auto p = std::make_shared<PendingOpen>();
+    std::thread([p, stream, c] {
+        bool ok = p->decoder->open(stream, c);
+        std::lock_guard<std::mutex> g(p->lock);
+        p->ok = ok;
+        p->done = true;
+        if (p->abandoned)
+            p->decoder.reset();
+        p->finished.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> g(p->lock);
+    timedOut = !p->finished.wait_for(g, std::chrono::seconds(5), [&] { return p->done; });
+    if (timedOut) {
+        p->abandoned = true;
+        return nullptr;
+    }
+    if (!p->ok)
+        return nullptr;
+    return std::move(p->decoder);
+}
+
 } // namespace
 
 bool probeMediaFoundation(const uint8_t *data, size_t size) { return containerOf(data, size) != Container::None; }
@@ -415,10 +451,11 @@ std::unique_ptr<Decoder> openMediaFoundation(const uint8_t *data, size_t size, u
     enterCom();
     if (!startMediaFoundation())
         return nullptr;
-    auto d = std::make_unique<MediaFoundationDecoder>();
-    if (d->open(data, size, c))
+    bool timedOut = false;
+    auto d = openWithDeadline(SHCreateMemStream(data, UINT(size)), c, timedOut); // the stream copies the image
+    if (d)
         return d;
-    if (c == Container::Asf && platformDecodesWma())
+    if (timedOut || (c == Container::Asf && platformDecodesWma()))
         error = FMOD_ERR_FILE_BAD;
     return nullptr;
 }

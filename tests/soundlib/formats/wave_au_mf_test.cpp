@@ -197,7 +197,9 @@ TEST_P(SeekTest, LandsOnTheFrameAndPlaysOn) {
     const int ch = d->channels;
     auto all = leftChannel(decodeAll(*d, size_t(d->lengthFrames()) * 2 + 100000), ch);
     const int64_t frames = int64_t(all.size());
-    for (int64_t to : {frames * 3 / 5 + 7, frames / 4 + 1001, int64_t(3)}) {
+    // Lossy codecs are not checked right at the start: Wine's Windows Media decoder gives its first
+    // packet differently from one run to the next.
+    for (int64_t to : {frames * 3 / 5 + 7, frames / 4 + 1001, int64_t(c.exact ? 3 : frames / 2)}) {
         SCOPED_TRACE("seek to " + std::to_string(to));
         ASSERT_TRUE(d->seek(to));
         const size_t n = 2048;
