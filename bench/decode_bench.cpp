@@ -19,7 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -60,9 +62,9 @@ int benchOpen(int runs, const std::vector<uint8_t> &image) {
     int lengthMs = 0;
     for (int r = 0; r < runs; ++r) {
         Clock::time_point start = Clock::now();
-        FSOUND_STREAM *s = FSOUND_Stream_Open(reinterpret_cast<const char *>(image.data()),
-                                              FSOUND_NORMAL | FSOUND_LOADMEMORY | FSOUND_MPEGACCURATE, 0,
-                                              int(image.size()));
+        FSOUND_STREAM *s =
+            FSOUND_Stream_Open(reinterpret_cast<const char *>(image.data()),
+                               FSOUND_NORMAL | FSOUND_LOADMEMORY | FSOUND_MPEGACCURATE, 0, int(image.size()));
         times.push_back(seconds(start));
         if (!s)
             return std::fprintf(stderr, "FSOUND_Stream_Open failed: %d\n", FSOUND_GetError()), 1;

@@ -29,7 +29,7 @@ bool initLibrary() {
 }
 
 class MpegDecoder : public Decoder {
-public:
+  public:
     ~MpegDecoder() override {
         if (mh) {
             mpg123_close(mh);
@@ -42,7 +42,7 @@ public:
     size_t read(float *out, size_t frames) override;
     bool seek(int64_t frame) override;
 
-private:
+  private:
     bool configure(bool accurate);
     bool formatUnchanged();
 

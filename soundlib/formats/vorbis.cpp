@@ -29,7 +29,9 @@ int seekImage(void *handle, ogg_int64_t offset, int whence) {
     return static_cast<MemReader *>(handle)->seek(offset, whence) < 0 ? -1 : 0;
 }
 
-long tellImage(void *handle) { return long(static_cast<MemReader *>(handle)->pos); }
+long tellImage(void *handle) {
+    return long(static_cast<MemReader *>(handle)->pos);
+}
 
 // Gains into the left and right output for each channel, in Vorbis channel order
 // (3: L C R; 4: FL FR RL RR; 5: FL C FR RL RR; 6: + LFE; 7: FL C FR SL SR RC LFE;
@@ -65,7 +67,7 @@ Downmix downmixFor(int channels) {
 }
 
 class VorbisDecoder : public Decoder {
-public:
+  public:
     ~VorbisDecoder() override {
         if (opened)
             ov_clear(&vf);
@@ -76,7 +78,7 @@ public:
     size_t read(float *out, size_t frames) override;
     bool seek(int64_t frame) override;
 
-private:
+  private:
     struct PageMark {
         int64_t offset;  // byte offset of the page in the image
         int64_t granule; // its granule position: the frame its last finished packet ends at
@@ -150,7 +152,8 @@ void VorbisDecoder::indexPages() {
         if (!haveSerial) // the first page names the stream; vorbisfile plays it first
             serial = ogg_page_serialno(&page), haveSerial = true;
         int64_t granule = ogg_page_granulepos(&page);
-        if (ogg_page_serialno(&page) == serial && granule >= 0 && (pages.empty() || granule >= pages.back().granule))
+        if (ogg_page_serialno(&page) == serial && granule >= 0 &&
+            (pages.empty() || granule >= pages.back().granule))
             pages.push_back({at, granule});
         at += r;
     }

@@ -36,7 +36,9 @@ std::vector<uint8_t> readPath(const std::string &path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<uint8_t> readFile(const std::string &name) { return readPath(fixturePath(name)); }
+std::vector<uint8_t> readFile(const std::string &name) {
+    return readPath(fixturePath(name));
+}
 
 std::vector<Fixture> manifest() {
     std::vector<Fixture> list;
@@ -50,7 +52,9 @@ std::vector<Fixture> manifest() {
     return list;
 }
 
-bool isVorbis(const std::string &file) { return file.size() > 4 && file.substr(file.size() - 4) == ".ogg"; }
+bool isVorbis(const std::string &file) {
+    return file.size() > 4 && file.substr(file.size() - 4) == ".ogg";
+}
 
 std::unique_ptr<soundlib::Decoder> openDirect(const std::string &file, const std::vector<uint8_t> &image,
                                               unsigned mode, int &error) {
@@ -80,7 +84,9 @@ std::vector<float> decodeAll(soundlib::Decoder &d, size_t block, int64_t maxFram
     return all;
 }
 
-void PrintTo(const Fixture &f, std::ostream *os) { *os << f.file; }
+void PrintTo(const Fixture &f, std::ostream *os) {
+    *os << f.file;
+}
 
 class MpegVorbisFixture : public testing::TestWithParam<Fixture> {};
 
@@ -91,7 +97,8 @@ TEST_P(MpegVorbisFixture, LengthThroughTheLibrary) {
     std::vector<uint8_t> image = readFile(f.file);
     ASSERT_FALSE(image.empty());
     ASSERT_TRUE(fsoundInitOnce());
-    FSOUND_STREAM *s = FSOUND_Stream_Open(reinterpret_cast<const char *>(image.data()), openMode, 0, int(image.size()));
+    FSOUND_STREAM *s =
+        FSOUND_Stream_Open(reinterpret_cast<const char *>(image.data()), openMode, 0, int(image.size()));
     ASSERT_NE(s, nullptr) << "error " << FSOUND_GetError();
     double ms = FSOUND_Stream_GetLengthMs(s);
     if (f.exact) {
@@ -201,7 +208,8 @@ TEST_P(MpegVorbisFixture, DamagedCopiesEndCleanly) {
                 decodeAll(*d, 999, 4 * f.referenceFrames + 100000, &bounded);
             EXPECT_TRUE(bounded) << "copy " << i << " after a seek";
         }
-        FSOUND_STREAM *s = FSOUND_Stream_Open(reinterpret_cast<const char *>(c.data()), openMode, 0, int(c.size()));
+        FSOUND_STREAM *s =
+            FSOUND_Stream_Open(reinterpret_cast<const char *>(c.data()), openMode, 0, int(c.size()));
         if (s) {
             EXPECT_GE(FSOUND_Stream_GetLengthMs(s), 0);
             EXPECT_TRUE(FSOUND_Stream_Close(s));
@@ -214,7 +222,8 @@ TEST_P(MpegVorbisFixture, DamagedCopiesEndCleanly) {
 
 std::string caseName(const testing::TestParamInfo<Fixture> &info) {
     std::string name = info.param.file;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
@@ -224,14 +233,16 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MpegVorbisFixture, testing::ValuesIn(manifest
 TEST(MpegVorbisFixtures, ListCoversEveryKind) {
     std::vector<Fixture> list = manifest();
     auto has = [&](const std::string &prefix) {
-        return std::any_of(list.begin(), list.end(), [&](const Fixture &f) { return f.file.rfind(prefix, 0) == 0; });
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Fixture &f) { return f.file.rfind(prefix, 0) == 0; });
     };
     for (const char *kind : {"cbr-", "vbr-", "cbr-notag", "vbr-notag", "id3v2-", "ape-", "junk-", "layer1-",
                              "layer2-48000", "vorbis-", "cbr-16000"})
         EXPECT_TRUE(has(kind)) << kind;
     for (int rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000})
         for (int ch : {1, 2})
-            EXPECT_TRUE(has("cbr-" + std::to_string(rate) + "-" + std::to_string(ch) + ".")) << rate << " " << ch;
+            EXPECT_TRUE(has("cbr-" + std::to_string(rate) + "-" + std::to_string(ch) + "."))
+                << rate << " " << ch;
 }
 
 // Data that is no MPEG audio or Ogg Vorbis: refused by the probes and opens, and by the library
@@ -242,8 +253,8 @@ TEST(MpegVorbisRejects, UnknownDataIsFormatError) {
     for (uint8_t &b : noise)
         x = x * 1664525u + 1013904223u, b = uint8_t(x >> 24);
     const std::string text = "[playlist]\r\nFile1=C:\\music\\a.mp3\r\n";
-    std::vector<uint8_t> oggNotVorbis = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,
-                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 19, 'O', 'p', 'u', 's'};
+    std::vector<uint8_t> oggNotVorbis = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0,  0,   0,   1,   0,
+                                         0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 1, 19, 'O', 'p', 'u', 's'};
     oggNotVorbis.resize(64, 0);
     std::vector<uint8_t> id3Only = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
     id3Only.resize(30, 0);
@@ -256,8 +267,9 @@ TEST(MpegVorbisRejects, UnknownDataIsFormatError) {
         EXPECT_EQ(error, FMOD_ERR_FILE_FORMAT);
         EXPECT_FALSE(soundlib::openVorbis(data.data(), data.size(), 0, error));
         EXPECT_NE(error, FMOD_ERR_NONE);
-        EXPECT_EQ(FSOUND_Stream_Open(reinterpret_cast<const char *>(data.data()), openMode, 0, int(data.size())),
-                  nullptr);
+        EXPECT_EQ(
+            FSOUND_Stream_Open(reinterpret_cast<const char *>(data.data()), openMode, 0, int(data.size())),
+            nullptr);
         EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_FILE_FORMAT);
     }
     EXPECT_FALSE(soundlib::probeMpeg(noise.data(), noise.size()));
@@ -283,7 +295,8 @@ TEST(MpegVorbisRegressions, EarlierFuzzFindingsEndCleanly) {
                 continue;
             }
             const int64_t bound = int64_t(image.size()) * 4096 + 100000;
-            for (int64_t to : {d->lengthFrames() / 2, int64_t(0), d->lengthFrames() - 1, int64_t(1), d->lengthFrames()}) {
+            for (int64_t to :
+                 {d->lengthFrames() / 2, int64_t(0), d->lengthFrames() - 1, int64_t(1), d->lengthFrames()}) {
                 bool bounded = true;
                 if (d->seek(to))
                     decodeAll(*d, 1777, bound, &bounded);
