@@ -35,6 +35,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   printf '[velmo] creating the Wine prefix (about 30 s, once per build tree)\n'
   mkdir -p "$WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1 || true
+  # No window manager runs under Xvfb: unmanaged windows close at once instead of after a 2 s wait.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
 fi
 # A warm, persistent server; the first Wine process's system services must not inherit our pipes.
 wineserver -p </dev/null >/dev/null 2>&1 || true
