@@ -1,6 +1,7 @@
 // Windows Media (ASF) and MPEG-4 / ADTS audio through the platform's Media Foundation source reader,
 // which hands us 16-bit PCM. Used where the platform has it; the open fails cleanly where it does not.
 #include "formats/codecs.h"
+#include "formats/mf_container.h"
 #include "formats/pcm.h"
 #include "fsound.h"
 
@@ -23,75 +24,6 @@ extern "C" HRESULT WINAPI MFCreateMFByteStreamOnStream(IStream *stream, IMFByteS
 namespace soundlib {
 
 namespace {
-
-enum class Container { None, Asf, Mp4, Adts };
-
-const uint8_t asfHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                   0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-
-Container containerOf(const uint8_t *data, size_t size) {
-    if (size >= 16 && std::memcmp(data, asfHeaderGuid, 16) == 0)
-        return Container::Asf;
-    if (size >= 8 && std::memcmp(data + 4, "ftyp", 4) == 0)
-        return Container::Mp4;
-    // ADTS: 12-bit sync, then the MPEG version bit and layer bits 00 (MPEG audio never has layer 00).
-    if (size >= 7 && data[0] == 0xFF && (data[1] & 0xF6) == 0xF0)
-        return Container::Adts;
-    return Container::None;
-}
-
-uint32_t be32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint64_t le64(const uint8_t *p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = v << 8 | p[i];
-    return v;
-}
-
-// Whether the image holds what the container needs before anything can play. Checked here because
-// Wine's source resolver, handed a few hopeless images, stops answering for the rest of the process.
-bool mp4Playable(const uint8_t *d, size_t n) { // a whole moov among the top-level boxes
-    size_t at = 0;
-    while (at + 8 <= n) {
-        uint64_t len = be32(d + at);
-        if (len == 1 && at + 16 <= n)
-            len = uint64_t(be32(d + at + 8)) << 32 | be32(d + at + 12);
-        else if (len == 0)
-            len = n - at;
-        if (len < 8 || len > n - at)
-            return false; // cut short here: a moov after this point is lost
-        if (std::memcmp(d + at + 4, "moov", 4) == 0)
-            return true;
-        at += size_t(len);
-    }
-    return false;
-}
-
-const uint8_t asfDataGuid[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-
-bool asfPlayable(const uint8_t *d, size_t n) { // the whole header, then a data object with some bytes
-    if (n < 30)
-        return false;
-    uint64_t header = le64(d + 16);
-    return header >= 30 && header < n && n - header > 50 && std::memcmp(d + header, asfDataGuid, 16) == 0;
-}
-
-bool adtsPlayable(const uint8_t *d, size_t n) { // a sane first frame, followed by another or the end
-    size_t len = size_t((d[3] & 3) << 11 | d[4] << 3 | d[5] >> 5);
-    if (len < 7 || len > n || ((d[2] >> 2) & 0xF) > 12)
-        return false;
-    return len + 1 >= n || (d[len] == 0xFF && (d[len + 1] & 0xF6) == 0xF0);
-}
-
-bool playable(const uint8_t *d, size_t n, Container c) {
-    switch (c) {
-    case Container::Asf: return asfPlayable(d, n);
-    case Container::Mp4: return mp4Playable(d, n);
-    case Container::Adts: return adtsPlayable(d, n);
-    default: return false;
-    }
-}
 
 // Media Foundation is started once for the process and never shut down: other streams may be open.
 bool startMediaFoundation() {
@@ -443,7 +375,7 @@ std::unique_ptr<Decoder> openMediaFoundation(const uint8_t *data, size_t size, u
     error = c == Container::Asf ? FMOD_ERR_MEDIAPLAYER : FMOD_ERR_FILE_FORMAT;
     if (c == Container::None || size > 0x7FFFFFFF)
         return nullptr;
-    if (!playable(data, size, c)) {
+    if (!containerPlayable(data, size, c)) {
         if (c == Container::Asf)
             error = FMOD_ERR_FILE_BAD;
         return nullptr;
