@@ -69,11 +69,9 @@ FSOUND_STREAM *F_API FSOUND_Stream_Open(const char *name_or_data, unsigned int m
         data = file.data();
         size = file.size();
     }
-    std::shared_ptr<Stream> s = openStream(data, size, error);
+    std::shared_ptr<Stream> s = openStream(data, size, mode, std::move(file), error);
     if (!s)
         return fail(error), nullptr;
-    s->imageBytes = int(size);
-    s->owned = std::move(file); // the decoder points into these bytes; moving keeps the storage
     engine().decodeWake.notify_all();
     return reinterpret_cast<FSOUND_STREAM *>(s->id);
 }

@@ -69,7 +69,9 @@ int lastError();
 std::shared_ptr<Stream> findStream(FSOUND_STREAM *handle);
 
 // stream.cpp
-std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, int &error);
+// Opens a decoder on the image (whose bytes `owned` holds when the stream read them from a file).
+std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, unsigned mode, std::vector<uint8_t> &&owned,
+                                   int &error);
 void closeStream(const std::shared_ptr<Stream> &s);
 bool seekStream(const std::shared_ptr<Stream> &s, int64_t frame);
 bool decodeSome(Stream &s); // one chunk of read-ahead; false when nothing was needed

@@ -8,8 +8,9 @@ namespace soundlib {
 
 static const size_t chunkFrames = 4096;
 
-std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, int &error) {
-    std::unique_ptr<Decoder> decoder = openDecoder(data, size, 0, error);
+std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, unsigned mode, std::vector<uint8_t> &&owned,
+                                   int &error) {
+    std::unique_ptr<Decoder> decoder = openDecoder(data, size, mode, error);
     if (!decoder)
         return nullptr;
     if (decoder->sampleRate <= 0 || decoder->channels < 1 || decoder->channels > 2) {
@@ -17,6 +18,8 @@ std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, int &error)
         return nullptr;
     }
     auto s = std::make_shared<Stream>();
+    s->owned = std::move(owned); // moving keeps the bytes where the decoder sees them
+    s->imageBytes = int(size);
     s->rate = decoder->sampleRate;
     s->channels = decoder->channels;
     s->length = std::max<int64_t>(0, decoder->lengthFrames());
@@ -25,10 +28,17 @@ std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, int &error)
               [](const SyncPoint &a, const SyncPoint &b) { return a.frame < b.frame; });
     s->decoder = std::move(decoder);
     Engine &e = engine();
+    {
+        std::lock_guard<std::mutex> g(e.lock);
+        size_t frames = std::max<size_t>(size_t(int64_t(e.bufferMs) * s->rate / 1000), chunkFrames);
+        s->fifo.allocate(frames, s->channels);
+        s->resampler.setup(s->rate, e.mixRate, s->channels);
+    }
+    // The whole read-ahead is decoded before anyone can play the stream, so its start never waits
+    // for the decode thread.
+    while (decodeSome(*s)) {
+    }
     std::lock_guard<std::mutex> g(e.lock);
-    size_t frames = std::max<size_t>(size_t(int64_t(e.bufferMs) * s->rate / 1000), chunkFrames);
-    s->fifo.allocate(frames, s->channels);
-    s->resampler.setup(s->rate, e.mixRate, s->channels);
     s->id = e.nextId;
     e.nextId += 2; // odd values are the streams' sample handles
     e.streams[s->id] = s;

@@ -3,6 +3,7 @@
 // that blocks stalls nothing but later callbacks.
 #include "engine.h"
 #include <deque>
+#include <windows.h>
 #include <thread>
 
 namespace soundlib {
@@ -20,6 +21,7 @@ EventQueue &queue() {
     return *q;
 }
 
+// Runs at normal priority: with it raised, test processes under Wine crashed now and then at exit.
 void decodeLoop() {
     Engine &e = engine();
     std::vector<std::shared_ptr<Stream>> work;
@@ -42,6 +44,12 @@ void decodeLoop() {
     }
 }
 
+bool streamOpen(uintptr_t id) {
+    Engine &e = engine();
+    std::lock_guard<std::mutex> g(e.lock);
+    return e.streams.count(id) != 0;
+}
+
 void callbackLoop() {
     EventQueue &q = queue();
     for (;;) {
@@ -52,6 +60,8 @@ void callbackLoop() {
             ev = std::move(q.events.front());
             q.events.pop_front();
         }
+        if (!streamOpen(ev.stream)) // closed after the event left the queue
+            continue;
         void *buffer = ev.sync ? const_cast<char *>(ev.name.c_str()) : nullptr;
         int len = ev.sync ? int(ev.name.size()) : 0;
         ev.callback(reinterpret_cast<FSOUND_STREAM *>(ev.stream), buffer, len, ev.user);

@@ -109,6 +109,7 @@ private:
 
     // Fills the bytes from our write position up to the play cursor.
     void run(MixFn mix) {
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL); // a late write is a gap
         DWORD writePos = 0;
         for (;;) {
             DWORD play = 0, write = 0;

@@ -55,6 +55,7 @@ public:
 
 private:
     void run(MixFn mix) {
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL); // a late buffer is a gap
         for (;;) {
             for (WAVEHDR &h : headers) {
                 if (!(h.dwFlags & WHDR_DONE))

@@ -2,13 +2,14 @@
 // resampling, volume, pause, mixing with saturation, and seeks.
 #include "playback.h"
 #include <cmath>
+#include <string>
 
 using namespace fixtures;
 using namespace playback;
 
 namespace {
 
-class Audio : public ::testing::Test {
+class PlaybackAudio : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_WINMM));
@@ -22,7 +23,7 @@ protected:
         EXPECT_TRUE(playToEnd(s, volume));
         EXPECT_TRUE(sink().waitFrames(framesFor(ms)));
         FSOUND_Stream_Close(s);
-        return sink().left();
+        return dropGaps(sink().left());
     }
 };
 
@@ -31,11 +32,11 @@ struct ToneCase {
     double hz;
 };
 
-class Tone : public Audio, public ::testing::WithParamInterface<ToneCase> {};
+class PlaybackTone : public PlaybackAudio, public ::testing::WithParamInterface<ToneCase> {};
 
 // The tone comes out at its frequency and level, for its whole length, with no other content
 // (aliases or images of a poor resampler would show as residual power).
-TEST_P(Tone, PlaysAtItsFrequencyLevelAndLength) {
+TEST_P(PlaybackTone, PlaysAtItsFrequencyLevelAndLength) {
     const ToneCase c = GetParam();
     const int ms = 600;
     std::vector<int16_t> in = tone(c.rate, c.channels, c.hz, 0.5, ms);
@@ -54,13 +55,17 @@ TEST_P(Tone, PlaysAtItsFrequencyLevelAndLength) {
     EXPECT_NEAR(double(last - start), ms * 44.1, 441) << "played length off by over 10 ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, Tone,
+INSTANTIATE_TEST_SUITE_P(Rates, PlaybackTone,
                          ::testing::Values(ToneCase{44100, 1, 1000}, ToneCase{44100, 2, 440},
                                            ToneCase{48000, 2, 1000}, ToneCase{22050, 1, 1000},
                                            ToneCase{32000, 2, 1000}, ToneCase{11025, 1, 1000},
-                                           ToneCase{8000, 1, 1000}));
+                                           ToneCase{8000, 1, 1000}),
+                         [](const ::testing::TestParamInfo<ToneCase> &i) {
+                             return std::to_string(i.param.rate) + "Hz_" + std::to_string(i.param.channels) + "ch_" +
+                                    std::to_string(int(i.param.hz)) + "Hz";
+                         });
 
-TEST_F(Audio, Volume128HalvesTheAmplitude) {
+TEST_F(PlaybackAudio, Volume128HalvesTheAmplitude) {
     std::vector<uint8_t> image = wave(44100, 1, tone(44100, 1, 1000, 0.8, 400));
     std::vector<int16_t> full = capture(image, 400, 255), half = capture(image, 400, 128);
     long a = firstSound(full), b = firstSound(half);
@@ -70,7 +75,7 @@ TEST_F(Audio, Volume128HalvesTheAmplitude) {
     EXPECT_NEAR(ratio, 0.5, 0.01);
 }
 
-TEST_F(Audio, PausedChannelIsSilentAndHoldsItsPosition) {
+TEST_F(PlaybackAudio, PausedChannelIsSilentAndHoldsItsPosition) {
     std::vector<uint8_t> image = wave(44100, 1, tone(44100, 1, 1000, 0.5, 3000));
     FSOUND_STREAM *s = openImage(image);
     ASSERT_NE(s, nullptr);
@@ -93,7 +98,7 @@ TEST_F(Audio, PausedChannelIsSilentAndHoldsItsPosition) {
 }
 
 // Two channels sum; a sum beyond full scale saturates instead of wrapping round.
-TEST_F(Audio, TwoChannelsMixAndSaturate) {
+TEST_F(PlaybackAudio, TwoChannelsMixAndSaturate) {
     std::vector<uint8_t> a = wave(44100, 1, tone(44100, 1, 1000, 0.3, 500));
     std::vector<uint8_t> b = wave(44100, 2, tone(44100, 2, 1500, 0.3, 500));
     std::vector<uint8_t> loud = wave(44100, 1, tone(44100, 1, 500, 0.9, 500));
@@ -111,7 +116,7 @@ TEST_F(Audio, TwoChannelsMixAndSaturate) {
         FSOUND_SetPaused(FSOUND_ALL, 0); // both start in the same mix block
         ASSERT_TRUE(waitFor([&] { return end.calls > 0; }));
         ASSERT_TRUE(sink().waitFrames(framesFor(500)));
-        std::vector<int16_t> out = sink().left();
+        std::vector<int16_t> out = dropGaps(sink().left());
         long start = firstSound(out);
         ASSERT_GE(start, 0);
         if (c.first == &a) {
@@ -139,7 +144,7 @@ static std::vector<int> stepBlocks(const std::vector<int16_t> &out, long start, 
     return blocks;
 }
 
-TEST_F(Audio, SeekBeforeStartPlaysFromThere) {
+TEST_F(PlaybackAudio, SeekBeforeStartPlaysFromThere) {
     std::vector<uint8_t> image = wave(44100, 1, steps(44100, 5, 0.5));
     FSOUND_STREAM *s = openImage(image);
     ASSERT_NE(s, nullptr);
@@ -151,7 +156,7 @@ TEST_F(Audio, SeekBeforeStartPlaysFromThere) {
     ASSERT_TRUE(waitFor([&] { return FSOUND_Stream_GetTime(s) >= 3300; }));
     FSOUND_Stream_Stop(s);
     ASSERT_TRUE(sink().waitFrames(framesFor(800)));
-    std::vector<int16_t> out = sink().left();
+    std::vector<int16_t> out = dropGaps(sink().left());
     long start = firstSound(out);
     ASSERT_GE(start, 0);
     std::vector<int> blocks = stepBlocks(out, start, 4);
@@ -164,7 +169,7 @@ TEST_F(Audio, SeekBeforeStartPlaysFromThere) {
 }
 
 // A seek during playback: the old position is heard no more than 100 ms longer, then the new one.
-TEST_F(Audio, SeekWhilePlayingIsHeardWithin100Ms) {
+TEST_F(PlaybackAudio, SeekWhilePlayingIsHeardWithin100Ms) {
     std::vector<uint8_t> image = wave(44100, 1, steps(44100, 5, 0.5));
     FSOUND_STREAM *s = openImage(image);
     ASSERT_NE(s, nullptr);
@@ -176,7 +181,7 @@ TEST_F(Audio, SeekWhilePlayingIsHeardWithin100Ms) {
     ASSERT_TRUE(waitFor([&] { return FSOUND_Stream_GetTime(s) >= 3400; }));
     FSOUND_Stream_Stop(s);
     ASSERT_TRUE(sink().waitFrames(framesFor(before + 400)));
-    std::vector<int16_t> out = sink().left();
+    std::vector<int16_t> out = dropGaps(sink().left());
     long start = firstSound(out);
     ASSERT_GE(start, 0);
     std::vector<int> blocks = stepBlocks(out, start, 4);

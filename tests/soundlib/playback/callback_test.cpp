@@ -10,7 +10,7 @@ using namespace playback;
 
 namespace {
 
-class Callbacks : public ::testing::Test {
+class PlaybackCallbacks : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_WINMM)); }
 };
@@ -36,7 +36,7 @@ signed char F_API blockingEnd(FSOUND_STREAM *, void *buffer, int, void *user) {
     return 1;
 }
 
-TEST_F(Callbacks, EndCallbackOnceOnItsOwnThreadWhileAnotherStreamPlays) {
+TEST_F(PlaybackCallbacks, EndCallbackOnceOnItsOwnThreadWhileAnotherStreamPlays) {
     std::vector<uint8_t> shortImage = wave(22050, 1, tone(22050, 1, 800, 0.3, 300));
     std::vector<uint8_t> longImage = wave(44100, 2, tone(44100, 2, 600, 0.3, 2500));
     FSOUND_STREAM *a = openImage(shortImage), *b = openImage(longImage);
@@ -62,7 +62,7 @@ TEST_F(Callbacks, EndCallbackOnceOnItsOwnThreadWhileAnotherStreamPlays) {
     FSOUND_Stream_Close(b);
 }
 
-TEST_F(Callbacks, EveryPlayThroughEndsOnce) {
+TEST_F(PlaybackCallbacks, EveryPlayThroughEndsOnce) {
     std::vector<uint8_t> image = wave(44100, 1, tone(44100, 1, 1000, 0.3, 200));
     FSOUND_STREAM *s = openImage(image);
     ASSERT_NE(s, nullptr);
@@ -93,7 +93,7 @@ signed char F_API recordSync(FSOUND_STREAM *stream, void *buffer, int len, void 
     return 1;
 }
 
-TEST_F(Callbacks, WaveCuePointsCallTheSyncCallbackWithTheirNames) {
+TEST_F(PlaybackCallbacks, WaveCuePointsCallTheSyncCallbackWithTheirNames) {
     std::vector<uint8_t> image =
         wave(44100, 1, tone(44100, 1, 1000, 0.3, 1000), {{11025, "quarter"}, {33075, "three quarters"}});
     FSOUND_STREAM *s = openImage(image);
@@ -129,7 +129,7 @@ signed char F_API gatedEnd(FSOUND_STREAM *, void *, int, void *user) {
     return 1;
 }
 
-TEST_F(Callbacks, CloseDropsQueuedCallbacks) {
+TEST_F(PlaybackCallbacks, CloseDropsQueuedCallbacks) {
     std::vector<uint8_t> image = wave(44100, 1, tone(44100, 1, 1000, 0.3, 100));
     FSOUND_STREAM *first = openImage(image), *dropped = openImage(image), *last = openImage(image);
     Gate gate;

@@ -7,7 +7,7 @@ using namespace playback;
 
 namespace {
 
-class Close : public ::testing::Test {
+class PlaybackClose : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_WINMM)); }
     std::vector<uint8_t> image = wave(44100, 2, tone(44100, 2, 1000, 0.3, 2000));
@@ -23,7 +23,7 @@ void expectClosed(FSOUND_STREAM *s, int channel) {
     FSOUND_Stream_Close(t);
 }
 
-TEST_F(Close, WhilePlaying) {
+TEST_F(PlaybackClose, WhilePlaying) {
     FSOUND_STREAM *s = openImage(image);
     int ch = FSOUND_Stream_PlayEx(FSOUND_FREE, s, nullptr, 0);
     ASSERT_GE(ch, 0);
@@ -33,7 +33,7 @@ TEST_F(Close, WhilePlaying) {
     expectClosed(s, ch);
 }
 
-TEST_F(Close, WhilePaused) {
+TEST_F(PlaybackClose, WhilePaused) {
     FSOUND_STREAM *s = openImage(image);
     int ch = FSOUND_Stream_PlayEx(FSOUND_FREE, s, nullptr, 0);
     ASSERT_TRUE(waitFor([&] { return FSOUND_Stream_GetTime(s) >= 100; }));
@@ -52,7 +52,7 @@ signed char F_API closeSelf(FSOUND_STREAM *stream, void *, int, void *user) {
     return 1;
 }
 
-TEST_F(Close, InsideItsOwnEndCallback) {
+TEST_F(PlaybackClose, InsideItsOwnEndCallback) {
     std::vector<uint8_t> shortImage = wave(44100, 1, tone(44100, 1, 1000, 0.3, 150));
     FSOUND_STREAM *s = openImage(shortImage);
     SelfClose self;
@@ -87,7 +87,7 @@ void cycle(const std::vector<uint8_t> &image, int round) {
     ASSERT_TRUE(FSOUND_Stream_Close(s));
 }
 
-TEST_F(Close, TwoHundredCyclesLeakNeitherMemoryNorHandles) {
+TEST_F(PlaybackClose, TwoHundredCyclesLeakNeitherMemoryNorHandles) {
     std::vector<uint8_t> small = wave(22050, 2, tone(22050, 2, 1000, 0.3, 500));
     for (int i = 0; i < 20; ++i) // settles the heap and the threads' buffers
         ASSERT_NO_FATAL_FAILURE(cycle(small, i));

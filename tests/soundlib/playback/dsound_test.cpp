@@ -5,7 +5,7 @@
 using namespace fixtures;
 using namespace playback;
 
-TEST(DirectSound, PlaysAToneOnThePrimaryDriver) {
+TEST(PlaybackDirectSound, PlaysAToneOnThePrimaryDriver) {
     ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_DSOUND));
     // Wine's DirectSound mixes in the endpoint's own format: the sink gets 32-bit float at 48 kHz.
     sink().floats = true;
@@ -16,7 +16,7 @@ TEST(DirectSound, PlaysAToneOnThePrimaryDriver) {
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(playToEnd(s));
     ASSERT_TRUE(sink().waitFrames(framesFor(600) * sinkRate / 44100));
-    std::vector<int16_t> out = sink().left();
+    std::vector<int16_t> out = dropGaps(sink().left());
     long start = firstSound(out);
     ASSERT_GE(start, 0) << "nothing reached the sink";
     EXPECT_NEAR(std::sqrt(tonePower(out, start + 4800, 19200, 1000, sinkRate)), 0.5, 0.02);

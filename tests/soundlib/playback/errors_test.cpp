@@ -9,7 +9,7 @@ using namespace playback;
 
 namespace {
 
-class Errors : public ::testing::Test {
+class PlaybackErrors : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_WINMM)); }
     std::vector<uint8_t> image = wave(22050, 1, tone(22050, 1, 1000, 0.3, 1240));
@@ -34,7 +34,7 @@ const std::vector<std::pair<const char *, std::function<bool(FSOUND_STREAM *)>>>
     return calls;
 }
 
-TEST_F(Errors, BadStreamHandlesFailWith14AndChangeNothing) {
+TEST_F(PlaybackErrors, BadStreamHandlesFailWith14AndChangeNothing) {
     FSOUND_STREAM *closed = openImage(image);
     ASSERT_NE(closed, nullptr);
     ASSERT_TRUE(FSOUND_Stream_Close(closed));
@@ -56,7 +56,7 @@ TEST_F(Errors, BadStreamHandlesFailWith14AndChangeNothing) {
     FSOUND_Stream_Close(live);
 }
 
-TEST_F(Errors, BadChannelsAndValuesFailWith14) {
+TEST_F(PlaybackErrors, BadChannelsAndValuesFailWith14) {
     FSOUND_STREAM *s = openImage(image);
     std::vector<std::pair<const char *, std::function<bool()>>> calls = {
         {"SetVolume(32)", [] { return FSOUND_SetVolume(32, 100) != 0; }},
@@ -81,7 +81,7 @@ TEST_F(Errors, BadChannelsAndValuesFailWith14) {
     FSOUND_Stream_Close(s);
 }
 
-TEST_F(Errors, OpeningAndSetUpFailuresGiveTheirCodes) {
+TEST_F(PlaybackErrors, OpeningAndSetUpFailuresGiveTheirCodes) {
     std::vector<uint8_t> junk(4000, 0x11);
     std::vector<std::pair<const char *, std::function<int()>>> cases = {
         {"missing file", [] { return FSOUND_Stream_Open("Z:\\no\\such\\file.wav", 0, 0, 0) ? 0 : 9; }},
@@ -112,7 +112,7 @@ TEST_F(Errors, OpeningAndSetUpFailuresGiveTheirCodes) {
         FSOUND_Stream_Close(s);
 }
 
-TEST_F(Errors, LengthsSamplesAndFilesOfGoodStreams) {
+TEST_F(PlaybackErrors, LengthsSamplesAndFilesOfGoodStreams) {
     FSOUND_STREAM *a = openImage(image), *b = openImage(image);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(FSOUND_Stream_GetLengthMs(a), 1240);
@@ -140,7 +140,7 @@ TEST_F(Errors, LengthsSamplesAndFilesOfGoodStreams) {
 }
 
 // Moving a playing stream to another channel keeps its position.
-TEST_F(Errors, PlayingOnAnotherChannelMovesTheStream) {
+TEST_F(PlaybackErrors, PlayingOnAnotherChannelMovesTheStream) {
     FSOUND_STREAM *s = openImage(image);
     int first = FSOUND_Stream_PlayEx(FSOUND_FREE, s, nullptr, 1);
     ASSERT_TRUE(FSOUND_Stream_SetTime(s, 700));

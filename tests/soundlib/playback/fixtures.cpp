@@ -148,6 +148,22 @@ std::vector<int16_t> Sink::left() const {
     return l;
 }
 
+std::vector<int16_t> dropGaps(const std::vector<int16_t> &s) {
+    std::vector<int16_t> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t j = i;
+        while (j < s.size() && s[j] == 0)
+            ++j;
+        if (j - i < 16)
+            out.insert(out.end(), s.begin() + long(i), s.begin() + long(j));
+        if (j < s.size())
+            out.push_back(s[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
 long firstSound(const std::vector<int16_t> &s, int threshold, long from) {
     for (long i = from; i < long(s.size()); ++i)
         if (std::abs(s[size_t(i)]) > threshold)

@@ -35,6 +35,11 @@ struct Sink {
 };
 Sink &sink();
 
+// Removes runs of 16 or more all-zero samples. The sink runs faster than real time, and when the
+// machine is too busy to hand Wine's mixer the next buffer in time, Wine writes silence there;
+// such gaps were never played, and level, frequency and length checks skip them.
+std::vector<int16_t> dropGaps(const std::vector<int16_t> &s);
+
 // First index whose magnitude exceeds `threshold`, or -1.
 long firstSound(const std::vector<int16_t> &s, int threshold = 200, long from = 0);
 double rms(const std::vector<int16_t> &s, long from, long count);

@@ -22,7 +22,7 @@ std::vector<std::string> driverNames() {
 }
 
 // Everything before a successful Init, in one order; then Init on the null output.
-TEST(Setup, BeforeAndAtInit) {
+TEST(PlaybackSetup, BeforeAndAtInit) {
     std::vector<uint8_t> image = wave(44100, 1, tone(44100, 1, 1000, 0.3, 100));
     EXPECT_EQ(openImage(image), nullptr);
     EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_UNINITIALIZED);
@@ -69,7 +69,7 @@ TEST(Setup, BeforeAndAtInit) {
 }
 
 // The null output consumes audio no faster than the clock, and streams end as with a device.
-TEST(Setup, NullOutputPlaysPacedByTheClock) {
+TEST(PlaybackSetup, NullOutputPlaysPacedByTheClock) {
     initOnce(FSOUND_OUTPUT_NOSOUND);
     std::vector<uint8_t> image = wave(48000, 2, tone(48000, 2, 1000, 0.3, 500));
     FSOUND_STREAM *s = openImage(image);
