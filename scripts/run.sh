@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMO_BUILD:-$root/build}
 bash "$root/scripts/install-deps.sh" run
-bash "$root/scripts/build.sh" "$build"
+bash "$root/scripts/build.sh" "$build" velmo fmod
 [ -n "${DISPLAY:-}" ] && export VELMO_DISPLAY="$DISPLAY"
 source "$root/scripts/wine-env.sh" "$build"
 trap wine_env_stop EXIT
