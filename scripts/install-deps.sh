@@ -11,7 +11,7 @@ pkgs_run=(g++-mingw-w64-i686-posix cmake make dpkg-dev googletest xvfb x11-apps 
           wine wine64 wine32:i386
           gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386
           gstreamer1.0-plugins-ugly:i386 gstreamer1.0-libav:i386)
-pkgs_test=(sox lame twolame vorbis-tools ffmpeg mpg123 clang libclang-rt-14-dev
+pkgs_test=(python3 sox lame twolame vorbis-tools ffmpeg mpg123 clang libclang-rt-14-dev
            libmpg123-dev libvorbis-dev libogg-dev)
 
 want=("${pkgs_run[@]}")
