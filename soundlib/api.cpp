@@ -11,8 +11,12 @@ Engine &engine() {
 }
 
 static std::atomic<int> errorCode{FMOD_ERR_NONE};
-void setError(int code) { errorCode = code; }
-int lastError() { return errorCode; }
+void setError(int code) {
+    errorCode = code;
+}
+int lastError() {
+    return errorCode;
+}
 
 // Driver names of the current output type, in fixed storage: the caller keeps the pointers.
 static const int maxDrivers = 32;
@@ -60,7 +64,9 @@ signed char F_API FSOUND_SetOutput(int outputtype) {
     return 1;
 }
 
-int F_API FSOUND_GetNumDrivers(void) { return drivers(); }
+int F_API FSOUND_GetNumDrivers(void) {
+    return drivers();
+}
 
 const char *F_API FSOUND_GetDriverName(int id) {
     if (id < 0 || id >= drivers())
@@ -87,7 +93,9 @@ signed char F_API FSOUND_SetDriver(int driver) {
     return 1;
 }
 
-signed char F_API FSOUND_SetMixer(int) { return 1; } // one software mixer, whatever is asked
+signed char F_API FSOUND_SetMixer(int) {
+    return 1;
+} // one software mixer, whatever is asked
 
 signed char F_API FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
     int count = drivers();
@@ -112,7 +120,9 @@ signed char F_API FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int
     return 1;
 }
 
-int F_API FSOUND_GetError(void) { return lastError(); }
+int F_API FSOUND_GetError(void) {
+    return lastError();
+}
 
 // Applies `set` to one channel or, for FSOUND_ALL, to all; fails 14 for any other channel.
 template <class F> static signed char forChannels(int channel, F set) {

@@ -22,18 +22,18 @@ struct Stream {
     int64_t length = 0; // frames
     std::vector<SyncPoint> syncs;
 
-    std::mutex decodeMutex;            // serialises every use of the decoder
-    std::unique_ptr<Decoder> decoder;  // under decodeMutex
-    bool closed = false;               // set under decodeMutex and Engine::lock
+    std::mutex decodeMutex;           // serialises every use of the decoder
+    std::unique_ptr<Decoder> decoder; // under decodeMutex
+    bool closed = false;              // set under decodeMutex and Engine::lock
 
     // Under Engine::lock:
     Fifo fifo;
     bool decodeEnded = false;
     Resampler resampler;
-    int64_t base = 0;      // source frame where the resampler was last reset
-    size_t nextSync = 0;   // first sync point not yet passed
-    int channel = -1;      // channel it plays on, -1 when stopped
-    bool ended = false;    // played through; the next play starts from the beginning
+    int64_t base = 0;    // source frame where the resampler was last reset
+    size_t nextSync = 0; // first sync point not yet passed
+    int channel = -1;    // channel it plays on, -1 when stopped
+    bool ended = false;  // played through; the next play starts from the beginning
     FSOUND_STREAMCALLBACK endCallback = nullptr, syncCallback = nullptr;
     void *endUser = nullptr, *syncUser = nullptr;
 
@@ -70,11 +70,11 @@ std::shared_ptr<Stream> findStream(FSOUND_STREAM *handle);
 
 // stream.cpp
 // Opens a decoder on the image (whose bytes `owned` holds when the stream read them from a file).
-std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, unsigned mode, std::vector<uint8_t> &&owned,
-                                   int &error);
+std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, unsigned mode,
+                                   std::vector<uint8_t> &&owned, int &error);
 void closeStream(const std::shared_ptr<Stream> &s);
 bool seekStream(const std::shared_ptr<Stream> &s, int64_t frame);
-bool decodeSome(Stream &s); // one chunk of read-ahead; false when nothing was needed
+bool decodeSome(Stream &s);        // one chunk of read-ahead; false when nothing was needed
 void detachFromChannel(Stream &s); // caller holds Engine::lock
 
 // mixer.cpp: fills stereo 16-bit frames; the output thread calls it.

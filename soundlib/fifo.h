@@ -8,7 +8,7 @@
 namespace soundlib {
 
 class Fifo {
-public:
+  public:
     void allocate(size_t frames, int channels) {
         ch = channels;
         buf.assign(frames * channels, 0.0f);
@@ -41,7 +41,7 @@ public:
         return frames;
     }
 
-private:
+  private:
     std::vector<float> buf;
     size_t cap = 0, head = 0, count = 0;
     int ch = 1;

@@ -8,7 +8,7 @@
 namespace soundlib {
 
 class Resampler {
-public:
+  public:
     void setup(int sourceRate, int mixRate, int channels);
     // Starts again at source frame 0 of what the fifo delivers next (after a seek or a rewind).
     void reset();
@@ -22,7 +22,7 @@ public:
         return sourceEnded && in.size() == 0 && ipos >= fed;
     }
 
-private:
+  private:
     static constexpr int halfTaps = 16;
     static constexpr int phases = 256;
     bool ensure(Fifo &in, bool sourceEnded, int64_t lastNeeded);
@@ -31,14 +31,14 @@ private:
 
     int ch = 1;
     bool sameRate = true;
-    uint64_t step = 0;              // source frames per output frame, 32.32 fixed point
-    std::vector<float> table;       // (phases + 1) rows of 2 * halfTaps coefficients
-    std::vector<float> hist;        // source frames from histBase on, interleaved
-    int64_t histBase = 0;           // source index of hist's first frame
-    int64_t fed = 0;                // real source frames taken from the fifo
-    bool padded = false;            // zeros appended after the end, to flush the filter
-    int64_t ipos = 0;               // integer part of the source position
-    uint32_t frac = 0;              // fractional part
+    uint64_t step = 0;        // source frames per output frame, 32.32 fixed point
+    std::vector<float> table; // (phases + 1) rows of 2 * halfTaps coefficients
+    std::vector<float> hist;  // source frames from histBase on, interleaved
+    int64_t histBase = 0;     // source index of hist's first frame
+    int64_t fed = 0;          // real source frames taken from the fifo
+    bool padded = false;      // zeros appended after the end, to flush the filter
+    int64_t ipos = 0;         // integer part of the source position
+    uint32_t frac = 0;        // fractional part
     std::vector<float> scratch;
 };
 

@@ -8,8 +8,8 @@ namespace soundlib {
 
 static const size_t chunkFrames = 4096;
 
-std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, unsigned mode, std::vector<uint8_t> &&owned,
-                                   int &error) {
+std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, unsigned mode,
+                                   std::vector<uint8_t> &&owned, int &error) {
     std::unique_ptr<Decoder> decoder = openDecoder(data, size, mode, error);
     if (!decoder)
         return nullptr;

@@ -48,7 +48,7 @@ std::vector<DriverEntry> enumerateDrivers() {
 const int bufferMs = 80;
 
 class DirectSoundOutput : public OutputDevice {
-public:
+  public:
     bool start(int driver, int rate, MixFn mix) override {
         std::vector<DriverEntry> drivers = enumerateDrivers();
         auto create = dsoundFunction<CreateFn>("DirectSoundCreate");
@@ -67,7 +67,7 @@ public:
         return true;
     }
 
-private:
+  private:
     // The primary buffer set to our own format, so that the device runs at the mix rate in 16-bit
     // stereo instead of whatever the platform chose; failure only costs a conversion.
     void setPrimaryFormat(const WAVEFORMATEX &fmt) {
@@ -152,6 +152,8 @@ void listDirectSoundDrivers(std::vector<std::string> &names) {
         names.push_back(d.name);
 }
 
-std::unique_ptr<OutputDevice> createDirectSoundOutput() { return std::make_unique<DirectSoundOutput>(); }
+std::unique_ptr<OutputDevice> createDirectSoundOutput() {
+    return std::make_unique<DirectSoundOutput>();
+}
 
 } // namespace soundlib

@@ -6,18 +6,20 @@
 
 namespace soundlib {
 
-void listNullDrivers(std::vector<std::string> &names) { names.assign(1, "No sound"); }
+void listNullDrivers(std::vector<std::string> &names) {
+    names.assign(1, "No sound");
+}
 
 namespace {
 
 class NullOutput : public OutputDevice {
-public:
+  public:
     bool start(int, int rate, MixFn mix) override {
         std::thread(run, rate, mix).detach(); // runs for the rest of the process
         return true;
     }
 
-private:
+  private:
     static void run(int rate, MixFn mix) {
         const size_t block = size_t(rate) / 100;
         std::vector<int16_t> buf(block * 2);
@@ -32,6 +34,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<OutputDevice> createNullOutput() { return std::make_unique<NullOutput>(); }
+std::unique_ptr<OutputDevice> createNullOutput() {
+    return std::make_unique<NullOutput>();
+}
 
 } // namespace soundlib

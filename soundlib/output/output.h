@@ -12,14 +12,14 @@ namespace soundlib {
 using MixFn = void (*)(int16_t *stereo, size_t frames);
 
 class OutputDevice {
-public:
+  public:
     virtual ~OutputDevice() = default;
     // Opens driver `driver` at `rate` Hz, 16-bit stereo, and starts pulling from `mix`.
     virtual bool start(int driver, int rate, MixFn mix) = 0;
 };
 
 struct OutputType {
-    int type;                                            // FSOUND_OUTPUT_*
+    int type;                                             // FSOUND_OUTPUT_*
     void (*listDrivers)(std::vector<std::string> &names); // in the platform's order
     std::unique_ptr<OutputDevice> (*create)();
 };

@@ -4,8 +4,12 @@
 
 namespace soundlib {
 
-static void listNoDrivers(std::vector<std::string> &names) { names.clear(); }
-static std::unique_ptr<OutputDevice> createNothing() { return nullptr; }
+static void listNoDrivers(std::vector<std::string> &names) {
+    names.clear();
+}
+static std::unique_ptr<OutputDevice> createNothing() {
+    return nullptr;
+}
 
 static const OutputType outputs[] = {
     {FSOUND_OUTPUT_NOSOUND, listNullDrivers, createNullOutput},

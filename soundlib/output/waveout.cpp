@@ -25,7 +25,7 @@ const int bufferCount = 4;
 const int bufferMs = 20;
 
 class WaveOutOutput : public OutputDevice {
-public:
+  public:
     bool start(int driver, int rate, MixFn mix) override {
         WAVEFORMATEX fmt = {};
         fmt.wFormatTag = WAVE_FORMAT_PCM;
@@ -35,7 +35,8 @@ public:
         fmt.nBlockAlign = 4;
         fmt.nAvgBytesPerSec = DWORD(rate) * 4;
         event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        if (waveOutOpen(&device, UINT(driver), &fmt, DWORD_PTR(event), 0, CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        if (waveOutOpen(&device, UINT(driver), &fmt, DWORD_PTR(event), 0, CALLBACK_EVENT) !=
+            MMSYSERR_NOERROR) {
             CloseHandle(event);
             return false;
         }
@@ -53,7 +54,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void run(MixFn mix) {
         SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL); // a late buffer is a gap
         for (;;) {
@@ -77,6 +78,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<OutputDevice> createWaveOutOutput() { return std::make_unique<WaveOutOutput>(); }
+std::unique_ptr<OutputDevice> createWaveOutOutput() {
+    return std::make_unique<WaveOutOutput>();
+}
 
 } // namespace soundlib

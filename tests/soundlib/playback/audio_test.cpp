@@ -10,7 +10,7 @@ using namespace playback;
 namespace {
 
 class PlaybackAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_WINMM));
         ASSERT_FALSE(sink().path.empty()) << "HOME must hold the test's .asoundrc";
@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, PlaybackTone,
                                            ToneCase{32000, 2, 1000}, ToneCase{11025, 1, 1000},
                                            ToneCase{8000, 1, 1000}),
                          [](const ::testing::TestParamInfo<ToneCase> &i) {
-                             return std::to_string(i.param.rate) + "Hz_" + std::to_string(i.param.channels) + "ch_" +
-                                    std::to_string(int(i.param.hz)) + "Hz";
+                             return std::to_string(i.param.rate) + "Hz_" + std::to_string(i.param.channels) +
+                                    "ch_" + std::to_string(int(i.param.hz)) + "Hz";
                          });
 
 TEST_F(PlaybackAudio, Volume128HalvesTheAmplitude) {
@@ -161,7 +161,7 @@ TEST_F(PlaybackAudio, SeekBeforeStartPlaysFromThere) {
     ASSERT_GE(start, 0);
     std::vector<int> blocks = stepBlocks(out, start, 4);
     ASSERT_GE(blocks.size(), 36u);
-    EXPECT_EQ(blocks[1], 2); // 2.52 s
+    EXPECT_EQ(blocks[1], 2);  // 2.52 s
     EXPECT_EQ(blocks[23], 2); // 2.96 s
     EXPECT_EQ(blocks[27], 3); // 3.04 s
     EXPECT_EQ(blocks[35], 3);

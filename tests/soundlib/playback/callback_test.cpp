@@ -11,7 +11,7 @@ using namespace playback;
 namespace {
 
 class PlaybackCallbacks : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_WINMM)); }
 };
 

@@ -8,7 +8,7 @@ using namespace playback;
 namespace {
 
 class PlaybackClose : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_WINMM)); }
     std::vector<uint8_t> image = wave(44100, 2, tone(44100, 2, 1000, 0.3, 2000));
 };

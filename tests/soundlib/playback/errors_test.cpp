@@ -10,18 +10,22 @@ using namespace playback;
 namespace {
 
 class PlaybackErrors : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(initOnce(FSOUND_OUTPUT_WINMM)); }
     std::vector<uint8_t> image = wave(22050, 1, tone(22050, 1, 1000, 0.3, 1240));
 };
 
-signed char F_API noCallback(FSOUND_STREAM *, void *, int, void *) { return 1; }
+signed char F_API noCallback(FSOUND_STREAM *, void *, int, void *) {
+    return 1;
+}
 
 // Every stream function, called on `s`, as "did it succeed".
 const std::vector<std::pair<const char *, std::function<bool(FSOUND_STREAM *)>>> &streamCalls() {
     static const std::vector<std::pair<const char *, std::function<bool(FSOUND_STREAM *)>>> calls = {
-        {"SetEndCallback", [](FSOUND_STREAM *s) { return FSOUND_Stream_SetEndCallback(s, noCallback, 0) != 0; }},
-        {"SetSyncCallback", [](FSOUND_STREAM *s) { return FSOUND_Stream_SetSyncCallback(s, noCallback, 0) != 0; }},
+        {"SetEndCallback",
+         [](FSOUND_STREAM *s) { return FSOUND_Stream_SetEndCallback(s, noCallback, 0) != 0; }},
+        {"SetSyncCallback",
+         [](FSOUND_STREAM *s) { return FSOUND_Stream_SetSyncCallback(s, noCallback, 0) != 0; }},
         {"GetSample", [](FSOUND_STREAM *s) { return FSOUND_Stream_GetSample(s) != nullptr; }},
         {"GetLengthMs", [](FSOUND_STREAM *s) { return FSOUND_Stream_GetLengthMs(s) != 0; }},
         {"GetLength", [](FSOUND_STREAM *s) { return FSOUND_Stream_GetLength(s) != 0; }},

@@ -15,7 +15,9 @@ static void put16(std::vector<uint8_t> &v, uint16_t x) {
     v.push_back(uint8_t(x));
     v.push_back(uint8_t(x >> 8));
 }
-static void putId(std::vector<uint8_t> &v, const char *id) { v.insert(v.end(), id, id + 4); }
+static void putId(std::vector<uint8_t> &v, const char *id) {
+    v.insert(v.end(), id, id + 4);
+}
 
 static std::vector<uint8_t> cueChunks(const std::vector<Cue> &cues) {
     std::vector<uint8_t> c;
@@ -48,7 +50,8 @@ static std::vector<uint8_t> cueChunks(const std::vector<Cue> &cues) {
     return c;
 }
 
-std::vector<uint8_t> wave(int rate, int channels, const std::vector<int16_t> &samples, const std::vector<Cue> &cues) {
+std::vector<uint8_t> wave(int rate, int channels, const std::vector<int16_t> &samples,
+                          const std::vector<Cue> &cues) {
     std::vector<uint8_t> body;
     putId(body, "WAVE");
     putId(body, "fmt ");
@@ -83,7 +86,9 @@ std::vector<int16_t> tone(int rate, int channels, double hz, double level, int m
     return s;
 }
 
-double stepHz(int second) { return 500 + 250 * second; }
+double stepHz(int second) {
+    return 500 + 250 * second;
+}
 
 std::vector<int16_t> steps(int rate, int seconds, double level) {
     std::vector<int16_t> s;

@@ -24,9 +24,9 @@ std::vector<int16_t> steps(int rate, int seconds, double level);
 // What the sink got. Counting is by samples; waits are bounded by generous timeouts only.
 struct Sink {
     std::string path;
-    long long mark = 0; // byte offset where the current check started
+    long long mark = 0;  // byte offset where the current check started
     bool floats = false; // 32-bit float frames instead of 16-bit ones
-    void setMark();     // remembers the sink's end once earlier audio has drained
+    void setMark();      // remembers the sink's end once earlier audio has drained
     // Waits until the sink holds `frames` more frames beyond the mark (false on timeout).
     bool waitFrames(long long frames, int timeoutMs = 30000) const;
     // Left channel samples since the mark (or both, interleaved), as 16-bit values.

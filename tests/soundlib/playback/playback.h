@@ -21,8 +21,8 @@ inline void initOnce(int output) {
 }
 
 inline FSOUND_STREAM *openImage(const std::vector<uint8_t> &image) {
-    return FSOUND_Stream_Open(reinterpret_cast<const char *>(image.data()), FSOUND_NORMAL | FSOUND_LOADMEMORY, 0,
-                              int(image.size()));
+    return FSOUND_Stream_Open(reinterpret_cast<const char *>(image.data()), FSOUND_NORMAL | FSOUND_LOADMEMORY,
+                              0, int(image.size()));
 }
 
 // Counts end callbacks; `user` of the callback points at one of these.
@@ -54,6 +54,8 @@ inline bool playToEnd(FSOUND_STREAM *stream, int volume = 255) {
 }
 
 // Sink frames that cover `ms` of playing plus the output's latency.
-inline long long framesFor(int ms) { return (ms + 300) * 441LL / 10; }
+inline long long framesFor(int ms) {
+    return (ms + 300) * 441LL / 10;
+}
 
 } // namespace playback
