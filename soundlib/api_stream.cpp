@@ -200,6 +200,7 @@ signed char F_API FSOUND_Stream_Close(FSOUND_STREAM *stream) {
     std::shared_ptr<Stream> s = lookUp(stream);
     if (!s)
         return 0;
-    closeStream(s);
+    if (!closeStream(s))
+        return fail(FMOD_ERR_INVALID_PARAM);
     return 1;
 }

@@ -72,7 +72,7 @@ std::shared_ptr<Stream> findStream(FSOUND_STREAM *handle);
 // Opens a decoder on the image (whose bytes `owned` holds when the stream read them from a file).
 std::shared_ptr<Stream> openStream(const uint8_t *data, size_t size, unsigned mode,
                                    std::vector<uint8_t> &&owned, int &error);
-void closeStream(const std::shared_ptr<Stream> &s);
+bool closeStream(const std::shared_ptr<Stream> &s); // false if it was closed already
 bool seekStream(const std::shared_ptr<Stream> &s, int64_t frame);
 bool decodeSome(Stream &s);        // one chunk of read-ahead; false when nothing was needed
 void detachFromChannel(Stream &s); // caller holds Engine::lock

@@ -52,11 +52,13 @@ void detachFromChannel(Stream &s) {
     s.channel = -1;
 }
 
-void closeStream(const std::shared_ptr<Stream> &s) {
+bool closeStream(const std::shared_ptr<Stream> &s) {
     Engine &e = engine();
     std::lock_guard<std::mutex> d(s->decodeMutex); // waits for a read in progress: the image goes next
     {
         std::lock_guard<std::mutex> g(e.lock);
+        if (s->closed) // another thread's close came first
+            return false;
         detachFromChannel(*s);
         e.streams.erase(s->id);
         s->closed = true;
@@ -65,6 +67,7 @@ void closeStream(const std::shared_ptr<Stream> &s) {
     s->decoder.reset();
     s->owned.clear();
     s->owned.shrink_to_fit();
+    return true;
 }
 
 // Decodes one chunk under decodeMutex (held by the caller) and appends it under the engine lock.
