@@ -2,6 +2,7 @@
 // the callback thread runs the callbacks that the mixer queues, with no lock held, so a callback
 // that blocks stalls nothing but later callbacks.
 #include "engine.h"
+#include "thread_start.h"
 #include <deque>
 #include <windows.h>
 #include <thread>
@@ -71,8 +72,8 @@ void callbackLoop() {
 } // namespace
 
 void startWorkerThreads() {
-    std::thread(decodeLoop).detach();
-    std::thread(callbackLoop).detach();
+    startLongLivedThread(decodeLoop);
+    startLongLivedThread(callbackLoop);
 }
 
 void postEvent(StreamEvent e) {

@@ -345,7 +345,7 @@ struct PendingOpen {
 
 std::unique_ptr<Decoder> openWithDeadline(IStream *stream, Container c, bool &timedOut) {
     auto p = std::make_shared<PendingOpen>();
-    std::thread([p, stream, c] {
+    std::thread worker([p, stream, c] {
         bool ok = p->decoder->open(stream, c);
         std::lock_guard<std::mutex> g(p->lock);
         p->ok = ok;
@@ -353,13 +353,17 @@ std::unique_ptr<Decoder> openWithDeadline(IStream *stream, Container c, bool &ti
         if (p->abandoned)
             p->decoder.reset();
         p->finished.notify_all();
-    }).detach();
+    });
     std::unique_lock<std::mutex> g(p->lock);
     timedOut = !p->finished.wait_for(g, std::chrono::seconds(5), [&] { return p->done; });
     if (timedOut) {
         p->abandoned = true;
+        worker.detach();
         return nullptr;
     }
+    // Joined, not left to end on its own: a thread still ending as the process exits can crash Wine.
+    g.unlock();
+    worker.join();
     if (!p->ok)
         return nullptr;
     return std::move(p->decoder);

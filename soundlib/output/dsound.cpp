@@ -2,6 +2,7 @@
 // play cursor has left behind. dsound.dll is loaded at run time, so a system without it just
 // lists no DirectSound driver.
 #include "output/output.h"
+#include "thread_start.h"
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
@@ -63,7 +64,7 @@ class DirectSoundOutput : public OutputDevice {
             ds = nullptr;
             return false;
         }
-        std::thread(&DirectSoundOutput::run, this, mix).detach(); // lives as long as the process
+        startLongLivedThread([this, mix] { run(mix); }); // lives as long as the process
         return true;
     }
 

@@ -1,6 +1,7 @@
 // "No sound": runs the mixer in 10 ms blocks paced by the clock and discards the result, so that
 // positions, ends and callbacks behave as with a device.
 #include "output/output.h"
+#include "thread_start.h"
 #include <chrono>
 #include <thread>
 
@@ -15,7 +16,7 @@ namespace {
 class NullOutput : public OutputDevice {
   public:
     bool start(int, int rate, MixFn mix) override {
-        std::thread(run, rate, mix).detach(); // runs for the rest of the process
+        startLongLivedThread([rate, mix] { run(rate, mix); }); // runs for the rest of the process
         return true;
     }
 

@@ -1,6 +1,7 @@
 // Windows multimedia wave-out: four 20 ms buffers cycled by an event, so at most ~80 ms of mixed
 // audio is queued ahead of what is heard.
 #include "output/output.h"
+#include "thread_start.h"
 #include <windows.h>
 #include <mmsystem.h>
 #include <thread>
@@ -50,7 +51,7 @@ class WaveOutOutput : public OutputDevice {
             waveOutPrepareHeader(device, &h, sizeof h);
             h.dwFlags |= WHDR_DONE; // free for the first fill
         }
-        std::thread(&WaveOutOutput::run, this, mix).detach(); // the device lives as long as the process
+        startLongLivedThread([this, mix] { run(mix); }); // the device lives as long as the process
         return true;
     }
 
