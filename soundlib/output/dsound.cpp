@@ -2,6 +2,7 @@
 // play cursor has left behind. dsound.dll is loaded at run time, so a system without it just
 // lists no DirectSound driver.
 #include "output/output.h"
+#include "output/wave_format.h"
 #include "thread_start.h"
 #include <windows.h>
 #include <mmsystem.h>
@@ -83,13 +84,7 @@ class DirectSoundOutput : public OutputDevice {
     }
 
     bool createBuffer(int rate) {
-        WAVEFORMATEX fmt = {};
-        fmt.wFormatTag = WAVE_FORMAT_PCM;
-        fmt.nChannels = 2;
-        fmt.nSamplesPerSec = DWORD(rate);
-        fmt.wBitsPerSample = 16;
-        fmt.nBlockAlign = 4;
-        fmt.nAvgBytesPerSec = DWORD(rate) * 4;
+        WAVEFORMATEX fmt = stereo16Format(rate);
         setPrimaryFormat(fmt);
         DSBUFFERDESC desc = {};
         desc.dwSize = sizeof desc;

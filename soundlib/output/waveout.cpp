@@ -1,6 +1,7 @@
 // Windows multimedia wave-out: four 20 ms buffers cycled by an event, so at most ~80 ms of mixed
 // audio is queued ahead of what is heard.
 #include "output/output.h"
+#include "output/wave_format.h"
 #include "thread_start.h"
 #include <windows.h>
 #include <mmsystem.h>
@@ -28,13 +29,7 @@ const int bufferMs = 20;
 class WaveOutOutput : public OutputDevice {
   public:
     bool start(int driver, int rate, MixFn mix) override {
-        WAVEFORMATEX fmt = {};
-        fmt.wFormatTag = WAVE_FORMAT_PCM;
-        fmt.nChannels = 2;
-        fmt.nSamplesPerSec = DWORD(rate);
-        fmt.wBitsPerSample = 16;
-        fmt.nBlockAlign = 4;
-        fmt.nAvgBytesPerSec = DWORD(rate) * 4;
+        WAVEFORMATEX fmt = stereo16Format(rate);
         event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         if (waveOutOpen(&device, UINT(driver), &fmt, DWORD_PTR(event), 0, CALLBACK_EVENT) !=
             MMSYSERR_NOERROR) {
